@@ -1,0 +1,141 @@
+#include "afmwidth/analysis.h"
+
+#include <string>
+#include <vector>
+
+#include "afmsubst/metrics_line.h"
+#include "afmwidth/width.h"
+#include "afmwidth/width_lines.h"
+#include "common/number.h"
+#include "common/output_wrap.h"
+#include "common/text.h"
+#include "common/work_table.h"
+
+namespace xy::afmwidth {
+
+namespace {
+
+// A width line holds at least this many name characters before it is closed
+// even though the next name has the same width.
+constexpr long kLineNameChars = 230;
+
+// Stores each record's scaled width and PostScript name.
+void store_widths_and_names(WorkTable& table) {
+  table.go_top();
+  while (!table.eof()) {
+    Bytes WIDTH_NO = width_text(table.field("LINE"));
+    WIDTH_NO = scaled_width(WIDTH_NO);
+    const Bytes CHR_NAME = postscript_name(table.field("LINE"));
+    table.on_current([&] {
+      table.store("WIDTH", WIDTH_NO);
+      table.store("NAME", unframed_name_field(CHR_NAME));
+    });
+    table.skip(+1);
+  }
+}
+
+void build_width_index(WorkTable& table) {
+  // "***" and blanks read as 0, so an overflowing width sorts among the zeros.
+  table.build_index(kWidthIndexFile, [&] { return number_from_text(table.field("WIDTH")).value(); });
+}
+
+void frame_names(WorkTable& table) {
+  table.for_each([&] { table.store("NAME", framed_name_field(table.field("NAME"))); });
+}
+
+Bytes width_of_current(const WorkTable& table) { return "=" + full_trim(table.field("WIDTH")); }
+
+// Stores `line` into the current record and keeps it whole beside the table.
+void close_line(WorkTable& table, ClosedLines& closed, const Bytes& line) {
+  if (table.eof()) return;
+  table.on_current([&] { table.store("LINE", line); });
+  closed.close(table.recno(), {line, right_trim(table.field("LINE"))});
+}
+
+void store_unfinished(WorkTable& table, const Bytes& LINE_STR) {
+  table.on_current([&] { table.store("LINE", LINE_STR); });
+}
+
+// Gathers consecutive records of one width, in width order, into width lines.
+// A line takes a record only when its width is exactly the line's width.
+ClosedLines group_into_width_lines(WorkTable& table) {
+  ClosedLines closed;
+  table.go_top();
+  if (table.eof()) return closed;
+  Bytes WIDTH_PRE = width_of_current(table);
+  Bytes LINE_STR = framed_name(table.field("NAME"));
+  store_unfinished(table, LINE_STR);
+  for (table.skip(+1); !table.eof(); table.skip(+1)) {
+    const Bytes WIDTH_NOW = width_of_current(table);
+    const Bytes NAME_NOW = framed_name(table.field("NAME"));
+    if (WIDTH_PRE == WIDTH_NOW && static_cast<long>(LINE_STR.size()) < kLineNameChars) {
+      LINE_STR += NAME_NOW;
+      store_unfinished(table, LINE_STR);
+    } else {
+      table.skip(-1);
+      close_line(table, closed, LINE_STR + WIDTH_PRE);
+      table.skip(+1);
+      LINE_STR = NAME_NOW;
+      store_unfinished(table, LINE_STR);
+    }
+    WIDTH_PRE = WIDTH_NOW;
+  }
+  table.go_bottom();
+  const Bytes WIDTH_LAST = width_of_current(table);
+  close_line(table, closed, LINE_STR + WIDTH_LAST);
+  return closed;
+}
+
+// Leaves one record per width line: the one that closes it.
+void remove_unfinished_lines(WorkTable& table, ClosedLines& closed) {
+  table.for_each([&] { table.mark_deleted(); }, [&] { return !closed.closes(table.recno()); });
+  table.pack();
+  closed.renumber_after_pack();
+}
+
+// WIDTH of the first width line that lists the space; three blanks when none.
+Bytes space_width(WorkTable& table, const ClosedLines& closed) {
+  table.locate([&] {
+    const ClosedLine* line = closed.line_of(table.recno());
+    return line != nullptr && contains("$space$", line->whole);
+  });
+  return table.field("WIDTH");
+}
+
+std::vector<ClosedLine> lines_in_width_order(WorkTable& table, const ClosedLines& closed) {
+  std::vector<ClosedLine> lines;
+  for (table.go_top(); !table.eof(); table.skip(+1)) {
+    if (const ClosedLine* line = closed.line_of(table.recno())) lines.push_back(*line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void ANALYSIS(Run& run, Site called_from) {
+  RoutineScope scope(run.rt, "ANALYSIS", called_from);
+  WorkTable& table = run.table;
+  const Bytes& AFM_FILE = run.input;
+  const std::string OUTFILE = run.outfiles.at(0);
+
+  table.open("afm_data");
+  keep_char_metrics_lines(table);
+  store_widths_and_names(table);
+  build_width_index(table);
+  frame_names(table);
+  ClosedLines closed = group_into_width_lines(table);
+  remove_unfinished_lines(table, closed);
+  const Bytes WID_SPACE = space_width(table, closed);
+  const std::vector<ClosedLine> body_lines = lines_in_width_order(table, closed);
+  table.export_delimited(OUTFILE, {"LINE"});
+  table.close();
+
+  const Bytes TELA = "\r\n";
+  const Bytes START_TBL = "WD:" + upper_case(substring(AFM_FILE, 1, first_position(".", AFM_FILE) - 1)) +
+                          TELA + "SW=" + left_trim(WID_SPACE) + TELA;
+  const Bytes MAIN_TBL = restore_whole_lines(read_back(run.rt, OUTFILE), body_lines);
+  const Bytes END_TBL = "ET" + TELA + ";" + TELA;
+  write_output(run.rt, OUTFILE, START_TBL + MAIN_TBL + END_TBL);
+}
+
+}  // namespace xy::afmwidth

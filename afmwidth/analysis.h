@@ -1,0 +1,17 @@
+#pragma once
+// The processing routine of the width-table converter: turns the character
+// metrics lines of the imported AFM file into a width-table module (.tbl).
+#include "common/frame.h"
+#include "common/runtime.h"
+
+namespace xy::afmwidth {
+
+// The scratch file of the width index.
+inline constexpr const char* kWidthIndexFile = "width_or.ntx";
+
+// Expects the work table "afm_data" filled with the AFM lines, `run.input`
+// (AFM_FILE) without its directory and `run.outfiles[0]` (OUTFILE). Leaves the
+// .tbl written, the index file beside it and the table closed.
+void ANALYSIS(Run& run, Site called_from);
+
+}  // namespace xy::afmwidth

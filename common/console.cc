@@ -1,0 +1,30 @@
+#include "common/console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace xy {
+
+FdOutput::~FdOutput() {
+  if (owned_) ::close(fd_);
+}
+
+void FdOutput::write(BytesView bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::unique_ptr<Output> open_console() {
+  int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) return std::make_unique<FdOutput>(fd, true);
+  return std::make_unique<FdOutput>(STDOUT_FILENO);
+}
+
+}  // namespace xy

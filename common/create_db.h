@@ -1,0 +1,21 @@
+#pragma once
+// CREATE_DB: makes the converter's work table, empty, by way of the structure
+// file tmp_sa1.dbf, which describes its fields and is deleted again.
+#include <string>
+
+#include "common/runtime.h"
+#include "common/work_table.h"
+
+namespace xy {
+
+inline constexpr const char* kStructureTable = "tmp_sa1";
+
+// The fields of the structure file.
+const Layout& structure_layout();
+
+// Afterwards `table` + ".dbf" exists with `layout` and no records, the
+// structure file is gone and no table is open.
+void CREATE_DB(Runtime& rt, WorkTable& work, const std::string& table, const Layout& layout,
+               Site called_from = Site::current());
+
+}  // namespace xy

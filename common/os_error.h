@@ -1,0 +1,12 @@
+#pragma once
+// The error codes that messages show are those of the DOS family, which users
+// of these tools know; errno values are mapped onto them here.
+
+namespace xy {
+
+inline constexpr int kDosSharingViolation = 32;
+
+// DOS error code for an errno value (0 for 0).
+int dos_error_code(int err);
+
+}  // namespace xy

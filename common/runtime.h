@@ -1,0 +1,113 @@
+#pragma once
+// What one run of a converter shares: the disk, the console, the error output,
+// the stack of active routines and the standard error handler that every
+// failing table or file operation goes to.
+#include <functional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/disk.h"
+
+namespace xy {
+
+// Where in the converter's code an operation was called from.
+using Site = std::source_location;
+
+enum class Choice { Quit, Retry, Default };
+
+// A failed table or file operation, as the standard error handler shows it.
+struct TableError {
+  std::string driver;       // "TABLE", "FIXTEXT", "DELIMTEXT", "WORKAREA", "FILE"
+  int code = 0;             // generic code: 20, 21, 24, 35
+  int subcode = 0;          // 1004, 1001, ...
+  std::string description;  // "Create error", ...
+  std::string file;         // the file concerned; empty where there is none
+  std::string operation;    // the failing operation, e.g. "TABLE_CREATE"
+  int os_code = 0;          // DOS error code; 0 when there is none
+  bool can_retry = false;
+  bool can_default = false;
+};
+
+// Somewhere bytes can be written to: the terminal, standard output, the error output.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void write(BytesView bytes) = 0;
+};
+
+// The alert box of the standard error handler.
+class Alert {
+ public:
+  virtual ~Alert() = default;
+  // `lines` are the message and, where there is one, the "(DOS Error n)" line;
+  // `choices` come in the order Quit, Retry, Default. Returns one of them.
+  virtual Choice ask(const std::vector<Bytes>& lines, const std::vector<Choice>& choices) = 0;
+};
+
+// Thrown to end a run at once (Quit, cancellation); the frame catches it,
+// closes the tables and hands `status` to the system.
+struct RunEnded {
+  int status;
+};
+
+class Runtime {
+ public:
+  Runtime(Disk& disk, Output& console, Output& error_output, Alert& alert);
+
+  Disk& disk() { return disk_; }
+
+  // Console line: CR LF, then the text, on the console.
+  void console_line(BytesView text);
+
+  // The standard error handler. Returns Retry or Default; Quit writes the
+  // message and the routine stack to the error output and ends the run with
+  // status 1 (throws RunEnded).
+  Choice fail(const TableError& error, Site where = Site::current());
+
+  // Ends the run with status 130 when an interrupt has come in since the start.
+  // Every table operation looks here first.
+  void poll_cancel(const char* operation, Site where = Site::current());
+
+  // Routines of the converter (MAIN, CREATE_DB, ANALYSIS ...), innermost last.
+  void enter(const char* routine, Site called_from);
+  void leave();
+
+  // Run when the run ends early: closes the open tables with their data written.
+  void on_end(std::function<void()> close_tables) { close_tables_ = std::move(close_tables); }
+  void close_tables_after_end();
+
+  // The message line of an error, as the alert and the error output show it.
+  static Bytes message_of(const TableError& error);
+
+ private:
+  struct Frame {
+    std::string name;
+    unsigned line;
+  };
+  Bytes stack_lines(const char* first_prefix, const std::string& operation, Site where) const;
+
+  Disk& disk_;
+  Output& console_;
+  Output& error_output_;
+  Alert& alert_;
+  std::vector<Frame> frames_;
+  std::function<void()> close_tables_;
+};
+
+// Keeps a routine on the stack of active routines while it runs.
+class RoutineScope {
+ public:
+  RoutineScope(Runtime& rt, const char* name, Site called_from) : rt_(rt) {
+    rt_.enter(name, called_from);
+  }
+  ~RoutineScope() { rt_.leave(); }
+  RoutineScope(const RoutineScope&) = delete;
+  RoutineScope& operator=(const RoutineScope&) = delete;
+
+ private:
+  Runtime& rt_;
+};
+
+}  // namespace xy

@@ -1,0 +1,554 @@
+#include "common/work_table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+
+#include "common/dbf_file.h"
+#include "common/os_error.h"
+#include "common/signals.h"
+#include "common/text.h"
+
+namespace xy {
+namespace {
+
+// Driver names in error messages.
+constexpr const char* kTableDriver = "TABLE";
+constexpr const char* kFixedTextDriver = "FIXTEXT";
+constexpr const char* kDelimitedTextDriver = "DELIMTEXT";
+constexpr const char* kCommandLayer = "WORKAREA";
+
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+TableError create_error(const char* driver, const std::string& file, const char* operation,
+                        int err, int subcode = 1004) {
+  return {driver, 20, subcode, "Create error", file, operation, dos_error_code(err), true, true};
+}
+
+TableError open_error(const char* driver, const std::string& file, const char* operation,
+                      int err, int subcode = 1001) {
+  return {driver, 21, subcode, "Open error", file, operation, dos_error_code(err), true, true};
+}
+
+TableError write_error(const char* driver, const std::string& file, const char* operation,
+                       int err) {
+  return {driver, 24, 1011, "Write error", file, operation, dos_error_code(err), false, false};
+}
+
+std::tm today() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm = {};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
+bool same_name(BytesView a, BytesView b) { return upper_case(a) == upper_case(b); }
+
+// Splits the bytes of a text file into its lines: a line ends only at CR LF;
+// one 0x1A as the very last byte is no data; bytes after the last CR LF form a
+// last line.
+template <typename Fn>
+void for_each_line(BytesView data, Fn&& fn) {
+  if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find("\r\n", start);
+    if (end == BytesView::npos) {
+      fn(data.substr(start));
+      return;
+    }
+    fn(data.substr(start, end - start));
+    start = end + 2;
+  }
+}
+
+}  // namespace
+
+struct FieldSlot {
+  FieldDef def;
+  std::size_t offset;  // within the record, after the deletion flag
+};
+
+class OpenTable {
+ public:
+  std::string file_name;
+  std::unique_ptr<DiskFile> file;
+  Layout layout;
+  std::vector<FieldSlot> fields;
+  std::size_t record_length = 1;
+  Bytes records;  // record_count * record_length bytes
+  long record_count = 0;
+  bool dirty = false;
+
+  // Current order: record-number order, or the width index.
+  bool indexed = false;
+  std::vector<std::uint32_t> order;
+  std::string index_file;
+  std::function<double()> key;
+  std::unique_ptr<DiskFile> index;
+
+  long position = 0;  // in the current order; record_count at the end position
+
+  void set_layout(const Layout& l) {
+    layout = l;
+    fields.clear();
+    std::size_t offset = 1;
+    for (const FieldDef& f : l) {
+      fields.push_back({f, offset});
+      offset += static_cast<std::size_t>(f.width);
+    }
+    record_length = offset;
+  }
+
+  bool at_end() const { return position >= record_count; }
+  long physical(long pos) const { return indexed ? static_cast<long>(order[pos]) : pos; }
+  char* record(long physical_index) { return &records[physical_index * record_length]; }
+  char* current() { return at_end() ? nullptr : record(physical(position)); }
+
+  const FieldSlot* find(BytesView name) const {
+    for (const FieldSlot& s : fields) {
+      if (s.def.name.size() == name.size() && same_name(s.def.name, name)) return &s;
+    }
+    return nullptr;
+  }
+
+  void append_blank() {
+    records.append(record_length, ' ');
+    ++record_count;
+    dirty = true;
+  }
+};
+
+WorkTable::WorkTable(Runtime& rt) : rt_(rt) {}
+
+WorkTable::~WorkTable() = default;
+
+bool WorkTable::need_table(const char* operation, Site where) {
+  rt_.poll_cancel(operation, where);
+  if (table_) return true;
+  rt_.fail({kCommandLayer, 35, 2001, "Workarea not in use", "", operation, 0, false, false},
+           where);
+  return false;
+}
+
+void WorkTable::create(const std::string& table, const Layout& layout, Site where) {
+  rt_.poll_cancel("TABLE_CREATE", where);
+  close(where);
+  const std::string name = table + ".dbf";
+  for (;;) {
+    int err = 0;
+    auto file = rt_.disk().create_exclusive(name, &err);
+    if (file) {
+      table_ = std::make_unique<OpenTable>();
+      table_->file_name = name;
+      table_->file = std::move(file);
+      table_->set_layout(layout);
+      table_->dirty = true;
+      write_out(where);
+      return;
+    }
+    if (rt_.fail(create_error(kTableDriver, name, "TABLE_CREATE", err), where) == Choice::Default)
+      return;
+  }
+}
+
+void WorkTable::open(const std::string& table, Site where) {
+  rt_.poll_cancel("TABLE_OPEN", where);
+  close(where);
+  const std::string name = table + ".dbf";
+  for (;;) {
+    int err = 0;
+    auto file = rt_.disk().open_exclusive(name, &err);
+    if (file) {
+      Bytes data;
+      long long size = file->size();
+      data.resize(static_cast<std::size_t>(size));
+      std::size_t got = 0;
+      while (got < data.size()) {
+        long n = file->read(&data[got], data.size() - got, &err);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      DbfHeader header;
+      if (got == data.size() && parse_dbf_header(data, &header)) {
+        auto t = std::make_unique<OpenTable>();
+        t->file_name = name;
+        t->file = std::move(file);
+        t->set_layout(header.layout);
+        std::size_t available = (data.size() - header.header_length) / t->record_length;
+        t->record_count = static_cast<long>(std::min<std::size_t>(available, header.record_count));
+        t->records.assign(data, header.header_length,
+                          static_cast<std::size_t>(t->record_count) * t->record_length);
+        table_ = std::move(t);
+        return;
+      }
+      file.reset();
+    }
+    if (rt_.fail(open_error(kTableDriver, name, "TABLE_OPEN", err), where) == Choice::Default)
+      return;
+  }
+}
+
+bool WorkTable::write_out(Site where) {
+  OpenTable& t = *table_;
+  if (!t.dirty) return true;
+  int err = 0;
+  Bytes header = encode_dbf_header(t.layout, static_cast<unsigned long>(t.record_count), today());
+  bool ok = t.file->truncate(0, &err) && t.file->write(header.data(), header.size(), &err) ==
+                                             header.size();
+  for (std::size_t at = 0; ok && at < t.records.size(); at += kWriteChunk) {
+    std::size_t n = std::min(kWriteChunk, t.records.size() - at);
+    ok = t.file->write(t.records.data() + at, n, &err) == n;
+  }
+  ok = ok && t.file->write("\x1A", 1, &err) == 1;
+  if (!ok) {
+    t.dirty = false;  // nothing more to try: the handler offers Quit alone
+    rt_.fail(write_error(kTableDriver, t.file_name, "TABLE_WRITE", err), where);
+    return false;
+  }
+  t.dirty = false;
+  return true;
+}
+
+void WorkTable::close(Site where) {
+  if (!table_) return;
+  write_out(where);
+  table_.reset();
+}
+
+void WorkTable::close_quietly() {
+  if (!table_) return;
+  OpenTable& t = *table_;
+  if (t.dirty) {
+    int err = 0;
+    Bytes header =
+        encode_dbf_header(t.layout, static_cast<unsigned long>(t.record_count), today());
+    if (t.file->truncate(0, &err) && t.file->write(header.data(), header.size(), &err) ==
+                                         header.size() &&
+        t.file->write(t.records.data(), t.records.size(), &err) == t.records.size()) {
+      t.file->write("\x1A", 1, &err);
+    }
+  }
+  table_.reset();
+}
+
+void WorkTable::append_blank(Site where) {
+  if (!need_table("TABLE_APPEND", where)) return;
+  table_->append_blank();
+  table_->position = table_->indexed ? table_->record_count : table_->record_count - 1;
+}
+
+namespace {
+
+// Reads the whole input text, or reports why not.
+bool read_input(Disk& disk, const std::string& name, Bytes* data, int* err) {
+  auto file = disk.open_shared_read(name, err);
+  if (!file) return false;
+  data->resize(static_cast<std::size_t>(file->size()));
+  std::size_t got = 0;
+  while (got < data->size()) {
+    long n = file->read(&(*data)[got], data->size() - got, err);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  data->resize(got);
+  return true;
+}
+
+}  // namespace
+
+void WorkTable::import_fixed(const std::string& file, Site where) {
+  if (!need_table("IMPORT_FIXED", where)) return;
+  Bytes data;
+  for (;;) {
+    int err = 0;
+    if (read_input(rt_.disk(), file, &data, &err)) break;
+    if (rt_.fail(open_error(kFixedTextDriver, file, "IMPORT_FIXED", err), where) ==
+        Choice::Default)
+      return;
+  }
+  OpenTable& t = *table_;
+  const std::size_t width = t.record_length - 1;
+  for_each_line(data, [&](BytesView line) {
+    t.append_blank();
+    std::memcpy(t.record(t.record_count - 1) + 1, line.data(), std::min(width, line.size()));
+  });
+  go_top(where);
+}
+
+void WorkTable::import_delimited(const std::string& file, Site where) {
+  if (!need_table("IMPORT_DELIMITED", where)) return;
+  Bytes data;
+  for (;;) {
+    int err = 0;
+    if (read_input(rt_.disk(), file, &data, &err)) break;
+    if (rt_.fail(open_error(kDelimitedTextDriver, file, "IMPORT_DELIMITED", err), where) ==
+        Choice::Default)
+      return;
+  }
+  OpenTable& t = *table_;
+  for_each_line(data, [&](BytesView line) {
+    t.append_blank();
+    char* record = t.record(t.record_count - 1);
+    std::size_t at = 0;
+    for (const FieldSlot& slot : t.fields) {
+      while (at < line.size() && line[at] == ' ') ++at;
+      if (at == line.size()) break;
+      std::size_t end = line.find(' ', at);
+      if (end == BytesView::npos) end = line.size();
+      std::size_t n = std::min(end - at, static_cast<std::size_t>(slot.def.width));
+      std::memcpy(record + slot.offset, line.data() + at, n);
+      at = end;
+    }
+  });
+  go_top(where);
+}
+
+void WorkTable::export_delimited(const std::string& file, const std::vector<std::string>& fields,
+                                 const Condition& condition, Site where) {
+  if (!need_table("EXPORT_DELIMITED", where)) return;
+  std::unique_ptr<DiskFile> out;
+  for (;;) {
+    int err = 0;
+    out = rt_.disk().create_for_write(file, &err);
+    if (out) break;
+    if (rt_.fail(create_error(kDelimitedTextDriver, file, "EXPORT_DELIMITED", err), where) ==
+        Choice::Default)
+      return;
+  }
+  std::vector<const FieldSlot*> slots;
+  for (const std::string& name : fields) slots.push_back(table_->find(name));
+
+  Bytes buffer;
+  bool wrote_line = false;
+  auto flush = [&](bool last) {
+    if (last && wrote_line) buffer.push_back('\x1A');
+    int err = 0;
+    if (!buffer.empty() && out->write(buffer.data(), buffer.size(), &err) != buffer.size()) {
+      rt_.fail(write_error(kDelimitedTextDriver, file, "EXPORT_DELIMITED", err), where);
+    }
+    buffer.clear();
+  };
+  for (go_top(where); !eof(); skip(1, where)) {
+    if (condition && !condition()) continue;
+    const char* record = table_->current();
+    if (record[0] == kDeletedRecord) continue;
+    std::size_t line_start = buffer.size();
+    for (const FieldSlot* slot : slots) {
+      if (!slot) continue;
+      BytesView value(record + slot->offset, static_cast<std::size_t>(slot->def.width));
+      std::size_t n = value.find_last_not_of(' ');
+      if (buffer.size() != line_start) buffer.push_back(' ');
+      if (n != BytesView::npos) buffer.append(value.substr(0, n + 1));
+    }
+    buffer.append("\r\n");
+    wrote_line = true;
+    if (buffer.size() >= kWriteChunk) flush(false);
+  }
+  flush(true);
+}
+
+void WorkTable::for_each(const Action& action, const Condition& condition, Site where) {
+  if (!need_table("RECORD_ACTION", where)) return;
+  for (go_top(where); !eof(); skip(1, where)) {
+    if (!condition || condition()) action();
+  }
+}
+
+void WorkTable::on_current(const Action& action, const Condition& condition, Site where) {
+  if (!need_table("RECORD_ACTION", where)) return;
+  if (eof()) return;
+  if (!condition || condition()) action();
+}
+
+void WorkTable::mark_deleted(Site where) {
+  if (!need_table("MARK_DELETED", where)) return;
+  if (char* record = table_->current()) {
+    record[0] = kDeletedRecord;
+    table_->dirty = true;
+  }
+}
+
+void WorkTable::pack(Site where) {
+  if (!need_table("PACK", where)) return;
+  OpenTable& t = *table_;
+  std::size_t kept = 0;
+  for (long i = 0; i < t.record_count; ++i) {
+    const char* record = t.record(i);
+    if (record[0] == kDeletedRecord) continue;
+    if (kept != static_cast<std::size_t>(i)) {
+      std::memmove(&t.records[kept * t.record_length], record, t.record_length);
+    }
+    ++kept;
+  }
+  t.records.resize(kept * t.record_length);
+  t.record_count = static_cast<long>(kept);
+  t.dirty = true;
+  if (t.indexed) rebuild_index(where);
+  go_top(where);
+}
+
+void WorkTable::go_top(Site where) {
+  if (!need_table("GO_TOP", where)) return;
+  table_->position = 0;
+}
+
+void WorkTable::go_bottom(Site where) {
+  if (!need_table("GO_BOTTOM", where)) return;
+  table_->position = table_->record_count == 0 ? 0 : table_->record_count - 1;
+}
+
+void WorkTable::skip(int step, Site where) {
+  if (cancel_requested()) rt_.poll_cancel("SKIP", where);
+  if (!table_) {
+    need_table("SKIP", where);
+    return;
+  }
+  OpenTable& t = *table_;
+  if (step > 0) {
+    t.position = std::min<long>(t.position + step, t.record_count);
+  } else if (step < 0) {
+    // From the first record, skip -1 stays there.
+    t.position = std::max<long>(t.position + step, 0);
+  }
+}
+
+bool WorkTable::eof() const { return !table_ || table_->at_end(); }
+
+long WorkTable::recno() const {
+  if (!table_) return 0;
+  if (table_->at_end()) return table_->record_count + 1;
+  return table_->physical(table_->position) + 1;
+}
+
+bool WorkTable::deleted() const {
+  if (!table_ || table_->at_end()) return false;
+  return table_->record(table_->physical(table_->position))[0] == kDeletedRecord;
+}
+
+Bytes WorkTable::field(std::string_view name) const {
+  if (!table_) return Bytes();
+  const FieldSlot* slot = table_->find(name);
+  if (!slot) return Bytes();
+  const std::size_t width = static_cast<std::size_t>(slot->def.width);
+  if (table_->at_end()) return Bytes(width, ' ');
+  return Bytes(table_->record(table_->physical(table_->position)) + slot->offset, width);
+}
+
+void WorkTable::store(std::string_view name, BytesView value) {
+  if (!table_ || table_->at_end()) return;
+  const FieldSlot* slot = table_->find(name);
+  if (!slot) return;
+  const std::size_t width = static_cast<std::size_t>(slot->def.width);
+  char* at = table_->record(table_->physical(table_->position)) + slot->offset;
+  std::size_t n = std::min(width, value.size());
+  std::memcpy(at, value.data(), n);
+  std::memset(at + n, ' ', width - n);
+  table_->dirty = true;
+}
+
+long WorkTable::number_field(std::string_view name) const {
+  Bytes text = full_trim(field(name));
+  long value = 0;
+  bool negative = !text.empty() && text[0] == '-';
+  for (std::size_t i = negative ? 1 : 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + (text[i] - '0');
+  return negative ? -value : value;
+}
+
+void WorkTable::store_number(std::string_view name, long value) {
+  if (!table_) return;
+  const FieldSlot* slot = table_->find(name);
+  if (!slot) return;
+  Bytes digits = std::to_string(value);
+  if (digits.size() > static_cast<std::size_t>(slot->def.width))
+    digits.assign(static_cast<std::size_t>(slot->def.width), '*');
+  store(name, left_pad(digits, slot->def.width));
+}
+
+void WorkTable::build_index(const std::string& index_file, const std::function<double()>& key,
+                            Site where) {
+  if (!need_table("INDEX_CREATE", where)) return;
+  OpenTable& t = *table_;
+  t.indexed = false;
+  t.index.reset();
+  for (;;) {
+    int err = 0;
+    auto file = rt_.disk().create_exclusive(index_file, &err);
+    if (!file) {
+      if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
+          Choice::Default)
+        break;
+      continue;
+    }
+    file.reset();  // the index is written, then held open, below
+    t.index_file = index_file;
+    t.key = key;
+    rebuild_index(where);
+    err = 0;
+    file = rt_.disk().open_exclusive(index_file, &err);
+    if (file) {
+      t.index = std::move(file);
+      break;
+    }
+    t.indexed = false;
+    if (rt_.fail(open_error(kTableDriver, index_file, "INDEX_OPEN", err, 1003), where) ==
+        Choice::Default)
+      break;
+  }
+  go_top(where);
+}
+
+// Sorts the records by their keys (ties in record order) and writes the order
+// to the index file: a count and the record numbers, 32-bit little-endian.
+void WorkTable::rebuild_index(Site where) {
+  OpenTable& t = *table_;
+  std::vector<double> keys(static_cast<std::size_t>(t.record_count));
+  t.indexed = false;
+  for (t.position = 0; t.position < t.record_count; ++t.position)
+    keys[static_cast<std::size_t>(t.position)] = t.key();
+  t.order.resize(static_cast<std::size_t>(t.record_count));
+  std::iota(t.order.begin(), t.order.end(), 0u);
+  std::stable_sort(t.order.begin(), t.order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  t.indexed = true;
+  t.position = 0;
+
+  Bytes image;
+  image.reserve(4 + 4 * t.order.size());
+  auto put = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) image.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(static_cast<std::uint32_t>(t.order.size()));
+  for (std::uint32_t r : t.order) put(r + 1);
+  int err = 0;
+  std::unique_ptr<DiskFile> own;
+  DiskFile* file = t.index.get();
+  if (!file) {
+    own = rt_.disk().open_exclusive(t.index_file, &err);
+    file = own.get();
+  }
+  if (!file || !file->truncate(0, &err) || file->write(image.data(), image.size(), &err) !=
+                                               image.size()) {
+    rt_.fail(write_error(kTableDriver, t.index_file, "INDEX_WRITE", err), where);
+  }
+}
+
+void WorkTable::locate(const Condition& condition, Site where) {
+  if (!need_table("LOCATE", where)) return;
+  for (go_top(where); !eof(); skip(1, where)) {
+    if (condition()) return;
+  }
+}
+
+const Layout& WorkTable::layout() const {
+  static const Layout kNone;
+  return table_ ? table_->layout : kNone;
+}
+
+long WorkTable::record_count() const { return table_ ? table_->record_count : 0; }
+
+}  // namespace xy

@@ -1,0 +1,117 @@
+#pragma once
+// The work table: a DBF table of character fields in the current directory,
+// one record per input line. At most one table is open at a time; every
+// operation acts on it. A failing operation goes to the standard error handler
+// of the Runtime, which may try it again, let it give up or end the run.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/runtime.h"
+
+namespace xy {
+
+struct FieldDef {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // 'C' character, 'N' numeric
+  int width = 0;
+  int decimals = 0;
+};
+
+using Layout = std::vector<FieldDef>;
+
+// Conditions and actions run with a record current; they read and store that
+// record's fields through the table.
+using Condition = std::function<bool()>;
+using Action = std::function<void()>;
+
+class OpenTable;
+
+class WorkTable {
+ public:
+  explicit WorkTable(Runtime& rt);
+  ~WorkTable();
+  WorkTable(const WorkTable&) = delete;
+  WorkTable& operator=(const WorkTable&) = delete;
+
+  // Creates `table` + ".dbf" with the given fields and no records, replacing
+  // any such file, and leaves it open.
+  void create(const std::string& table, const Layout& layout, Site where = Site::current());
+  // Closes the open table, if any, and opens `table` + ".dbf" exclusively.
+  void open(const std::string& table, Site where = Site::current());
+  // Writes out the open table and releases it; nothing when none is open.
+  void close(Site where = Site::current());
+  void close_all(Site where = Site::current()) { close(where); }
+  bool is_open() const { return table_ != nullptr; }
+
+  // Appends one record, all fields blank, and makes it current.
+  void append_blank(Site where = Site::current());
+
+  // One record per CR LF line of `file`: fixed-width, the line laid across the
+  // fields; or blank-delimited, one token per field.
+  void import_fixed(const std::string& file, Site where = Site::current());
+  void import_delimited(const std::string& file, Site where = Site::current());
+
+  // Writes one line per record of the current order that meets `condition`
+  // (all when empty) and is not marked deleted: the listed fields (any case),
+  // right-trimmed, one blank between, CR LF; one 0x1A after the last line.
+  void export_delimited(const std::string& file, const std::vector<std::string>& fields,
+                        const Condition& condition = {}, Site where = Site::current());
+
+  // Runs `action` on every record of the current order that meets `condition`.
+  void for_each(const Action& action, const Condition& condition = {},
+                Site where = Site::current());
+  // Runs `action` on the current record if it meets `condition`.
+  void on_current(const Action& action, const Condition& condition = {},
+                  Site where = Site::current());
+
+  void mark_deleted(Site where = Site::current());
+  void pack(Site where = Site::current());
+
+  void go_top(Site where = Site::current());
+  void go_bottom(Site where = Site::current());
+  void skip(int step, Site where = Site::current());
+  // True at the end position, and when no table is open.
+  bool eof() const;
+  // Number of the current record; records + 1 at the end position; 0 when no
+  // table is open.
+  long recno() const;
+  bool deleted() const;
+
+  // The field of the current record, full width (blanks at the end position).
+  Bytes field(std::string_view name) const;
+  // Stores into the field of the current record, cut or blank-padded.
+  void store(std::string_view name, BytesView value);
+  // Numeric fields: the whole number the field holds / stores one.
+  long number_field(std::string_view name) const;
+  void store_number(std::string_view name, long value);
+
+  // Molvent's width index: ascending `key` of each record, ties in record
+  // order, kept in the scratch file `index_file`; it becomes the current order.
+  void build_index(const std::string& index_file, const std::function<double()>& key,
+                   Site where = Site::current());
+  // Makes current the first record of the current order that meets `condition`;
+  // the end position when none does.
+  void locate(const Condition& condition, Site where = Site::current());
+
+  // The layout of the open table (empty when none is open).
+  const Layout& layout() const;
+  long record_count() const;
+
+  // Closes the open table, writing what it holds, without asking anybody
+  // about failures: used when the run ends early.
+  void close_quietly();
+
+ private:
+  bool need_table(const char* operation, Site where);
+  bool write_out(Site where);
+  void rebuild_index(Site where);
+
+  Runtime& rt_;
+  std::unique_ptr<OpenTable> table_;
+};
+
+}  // namespace xy

@@ -1,0 +1,104 @@
+#include "encvector/make_rln.h"
+
+#include "common/number.h"
+#include "common/output_wrap.h"
+#include "common/replace_blocks.h"
+#include "common/text.h"
+#include "encvector/clean_up_loop.h"
+#include "encvector/enx_table.h"
+
+namespace xy {
+namespace {
+
+using namespace std::string_view_literals;
+
+// A replace line: kLineHead, the name, kNameEnd, the replacement text,
+// kClosing. The head is the XyWrite command "CIA" between its frame codes.
+constexpr BytesView kLineHead = "\xFF\x82\xAB" "CIA \\$"sv;
+constexpr BytesView kNameEnd = "$\\"sv;
+constexpr BytesView kClosing = "\\" "\xFF\x82\x7F" ";*;"sv;
+static_assert(kClosing.size() == kClosingLength);
+
+constexpr BytesView kNul = "\0"sv;
+
+// What a name becomes: the bytes before its first "|", if it has one.
+void cut_names_at_bar(WorkTable& table) {
+  table.for_each(
+      [&] {
+        const Bytes name = table.field("PSNAME");
+        table.store("PSNAME", substring(name, 1, first_position("|", name) - 1));
+      },
+      [&] { return contains("|", table.field("PSNAME")); });
+}
+
+// Puts the line head in front of every name, and turns every character number
+// into its code character and the closing. The trim takes a blank code
+// character away: the blank gets the space line below instead.
+void start_lines(WorkTable& table) {
+  table.for_each([&] {
+    table.store("PSNAME", Bytes(kLineHead) + table.field("PSNAME"));
+    const Bytes number_token = substring(table.field("XYCHRNO"), 1, kCharacterNumberWidth);
+    table.store("XYCHRNO",
+                right_trim(code_character(number_from_text(number_token))) + Bytes(kClosing));
+  });
+}
+
+// A character number whose code character is 0x00 (0, 256, none at all)
+// gives an empty replacement text.
+void drop_nul_characters(WorkTable& table) {
+  table.for_each([&] { table.store("XYCHRNO", kClosing); },
+                 [&] { return prefix_equal(table.field("XYCHRNO"), kNul); });
+}
+
+// A XyWrite code, where the line gives one, replaces the character.
+void take_codes(WorkTable& table) {
+  table.for_each(
+      [&] { table.store("XYCHRNO", right_trim(table.field("XYCODE")) + Bytes(kClosing)); },
+      [&] { return !is_blank(table.field("XYCODE")); });
+}
+
+// Joins name and replacement into the replace line; the field keeps what fits.
+void finish_lines(WorkTable& table) {
+  table.for_each([&] {
+    table.store("PSNAME",
+                right_trim(table.field("PSNAME")) + Bytes(kNameEnd) + table.field("XYCHRNO"));
+  });
+}
+
+}  // namespace
+
+void MAKE_RLN(Run& run, Site called_from) {
+  RoutineScope scope(run.rt, "MAKE_RLN", called_from);
+  WorkTable& table = run.table;
+  const Bytes& OUTFILE = run.outfiles.at(0);
+
+  table.open(kEnxTable);
+  cut_names_at_bar(table);
+  start_lines(table);
+  drop_nul_characters(table);
+  take_codes(table);
+  finish_lines(table);
+  table.export_delimited(OUTFILE, {"PSNAME"});
+
+  const Bytes TELA = "\r\n";
+  const Bytes START_RLN = Bytes(kStartBlock) + TELA;
+  const Bytes DEL_EMPTY = Bytes(kTailOpeningLine) + TELA + Bytes(kCleanUpLoopLine) + TELA;
+  const Bytes MERGE_LINES(kMergeLoop);
+  const Bytes END_RLN(kEndBlock);
+
+  Bytes MAIN_RLN = read_back(run.rt, OUTFILE);
+  // A backslash as replacement text cannot stand between backslash
+  // separators: the backslash line gets vertical bars as its separators.
+  MAIN_RLN = replace_all(MAIN_RLN, "\\$backslash$\\\\\\", "|$backslash$|\\|");
+  // The blank's line, left with an empty replacement text, gets a blank and
+  // the escaped bytes 0xFF and 0x00 in its place.
+  const Bytes SPACE_STR_EXT = " \xFF" "FF" "\xFF" "00";
+  MAIN_RLN = replace_all(MAIN_RLN, "\\$space$\\\\", "\\$space$\\" + SPACE_STR_EXT + "\\");
+  // Every exported line ends in CR LF already; an empty export still gets
+  // one line end, so that the tail opening line starts a line of its own.
+  MAIN_RLN = substring(MAIN_RLN, 1, static_cast<long>(MAIN_RLN.size()) - 2) + TELA;
+
+  write_output(run.rt, OUTFILE, START_RLN + MAIN_RLN + DEL_EMPTY + MERGE_LINES + END_RLN);
+}
+
+}  // namespace xy

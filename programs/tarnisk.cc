@@ -1,0 +1,4 @@
+#include "afmsubst/settings.h"
+#include "common/frame.h"
+
+int main(int argc, char** argv) { return xy::run_program(xy::tarnisk_settings(), argc, argv); }

@@ -23,6 +23,9 @@ class DiskFile {
   // Moves to the start and cuts the file to `size` bytes.
   virtual bool truncate(long long size, int* err) = 0;
   virtual bool seek(long long offset, int* err) = 0;
+  // Names this file's content as it is now (device, inode, size, time of the
+  // last change); the empty text when that cannot be told.
+  virtual std::string identity() = 0;
 };
 
 class Disk {
@@ -34,7 +37,8 @@ class Disk {
   virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) = 0;
   // Opens an existing file for reading and writing, held exclusively.
   virtual std::unique_ptr<DiskFile> open_exclusive(const std::string& name, int* err) = 0;
-  // Opens a file for reading, shared with everybody.
+  // Opens a file for reading, shared with every other reader; refused with
+  // EWOULDBLOCK while another holder keeps the file exclusively.
   virtual std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) = 0;
   // Creates or empties a file for writing, not locked (the text exports).
   virtual std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) = 0;

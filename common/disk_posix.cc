@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "common/disk.h"
 
@@ -63,6 +64,14 @@ class PosixFile : public DiskFile {
     return true;
   }
 
+  std::string identity() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+  }
+
   bool seek(long long offset, int* err) override {
     if (lseek(fd_, offset, SEEK_SET) < 0) {
       *err = errno;
@@ -75,7 +84,9 @@ class PosixFile : public DiskFile {
   int fd_;
 };
 
-std::unique_ptr<DiskFile> open_file(const std::string& name, int flags, bool lock, int* err) {
+enum class Lock { None, Shared, Exclusive };
+
+std::unique_ptr<DiskFile> open_file(const std::string& name, int flags, Lock lock, int* err) {
   if (name.empty()) {
     *err = ENOENT;
     return nullptr;
@@ -91,8 +102,16 @@ std::unique_ptr<DiskFile> open_file(const std::string& name, int flags, bool loc
     *err = EISDIR;
     return nullptr;
   }
-  if (lock && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    *err = errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+  if (lock == Lock::Exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *err = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  // A reader lets other readers in but keeps out a file that someone holds
+  // exclusively (a table that is open, possibly in this very run). Where the
+  // file system has no locks, reading goes ahead.
+  if (lock == Lock::Shared && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    *err = EWOULDBLOCK;
     ::close(fd);
     return nullptr;
   }
@@ -104,18 +123,18 @@ class PosixDisk : public Disk {
   std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override {
     // The lock is taken before the file is emptied, so a file that another
     // run holds is left as it is.
-    auto file = open_file(name, O_RDWR | O_CREAT, true, err);
+    auto file = open_file(name, O_RDWR | O_CREAT, Lock::Exclusive, err);
     if (file && !file->truncate(0, err)) return nullptr;
     return file;
   }
   std::unique_ptr<DiskFile> open_exclusive(const std::string& name, int* err) override {
-    return open_file(name, O_RDWR, true, err);
+    return open_file(name, O_RDWR, Lock::Exclusive, err);
   }
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override {
-    return open_file(name, O_RDONLY, false, err);
+    return open_file(name, O_RDONLY, Lock::Shared, err);
   }
   std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) override {
-    return open_file(name, O_WRONLY | O_CREAT | O_TRUNC, false, err);
+    return open_file(name, O_WRONLY | O_CREAT | O_TRUNC, Lock::None, err);
   }
   bool remove(const std::string& name) override { return ::unlink(name.c_str()) == 0; }
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {

@@ -279,7 +279,7 @@ TEST(DecimalText, SixteenSignificantDigitsThenZeros) {
   const std::vector<Case> cases = {
       {2.0 / 3, 1, 20, "0.66666666666666660000"},     // 17th digit 0: no rounding
       {0.1 + 0.2, 1, 17, "0.30000000000000000"},       // 17th digit 4 is never near a half
-      {0.99999999999999989, 1, 17, "1.00000000000000000"},  // 17th digit 8 carries over the point
+      {999999999999999.9, 15, 2, "999999999999999.90"},  // .875: the 17th digit 7 rounds the 16th
       {1e20, 21, 0, "100000000000000000000"},
       {123456789012345678.0, 18, 0, "123456789012345700"},
   };
@@ -307,7 +307,7 @@ TEST(DecimalText, CarryAndSignPlacement) {
       {-0.04, 2, 1, " 0.0"},     // every shown digit 0: no sign
       {-0.5, 1, 2, "****"},      // "-0." needs two integer positions
       {0.25, 1, 1, "0.3"},
-      {123.0, 2, 1, "*****"},    // the whole part alone does not fit
+      {123.0, 2, 1, "****"},    // the whole part alone does not fit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("value " + std::to_string(c.value));

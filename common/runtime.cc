@@ -27,6 +27,9 @@ Bytes Runtime::message_of(const TableError& error) {
 }
 
 Choice Runtime::fail(const TableError& error, Site where) {
+  // A file held by another program is shown like every other failure: giving
+  // up on it in silence would write the outputs of an empty table and end as
+  // if all were well.
   std::vector<Bytes> lines = {message_of(error)};
   if (error.os_code != 0) lines.push_back("(DOS Error " + std::to_string(error.os_code) + ")");
   std::vector<Choice> choices = {Choice::Quit};

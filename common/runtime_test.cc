@@ -1,0 +1,170 @@
+#include "common/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "common/os_error.h"
+#include "common/signals.h"
+#include "tests/support/files.h"
+#include "tests/support/test_runtime.h"
+
+namespace xy {
+namespace {
+
+using test::visible;
+
+TableError create_error() {
+  return {"TABLE", 20, 1004, "Create error", "tmp_sa1.dbf", "TABLE_CREATE", 5, true, true};
+}
+
+std::string at(const Site& site) { return "(" + std::to_string(site.line()) + ")  "; }
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  ~RuntimeTest() override { set_cancel_requested(false); }
+  test::TestRuntime t_;
+};
+
+TEST_F(RuntimeTest, ConsoleLineStartsWithALineEnd) {
+  t_.rt.console_line("Input file                     : times.afm");
+  t_.rt.console_line("");
+  EXPECT_EQ(t_.console.text, "\r\nInput file                     : times.afm\r\n");
+  EXPECT_EQ(t_.error_output.text, "");
+}
+
+TEST_F(RuntimeTest, MessageNamesTheFileElseTheOperation) {
+  TableError e = create_error();
+  EXPECT_EQ(Runtime::message_of(e), "Error TABLE/1004  Create error: tmp_sa1.dbf");
+  e = {"WORKAREA", 35, 2001, "Workarea not in use", "", "GO_TOP", 0, false, false};
+  EXPECT_EQ(Runtime::message_of(e), "Error WORKAREA/2001  Workarea not in use: GO_TOP");
+  e.operation = "";
+  EXPECT_EQ(Runtime::message_of(e), "Error WORKAREA/2001  Workarea not in use");
+}
+
+TEST_F(RuntimeTest, AlertOffersTheChoicesTheErrorAllows) {
+  struct Case {
+    bool retry, fallback;
+    std::vector<Choice> choices;
+  };
+  const Case cases[] = {
+      {true, true, {Choice::Quit, Choice::Retry, Choice::Default}},
+      {true, false, {Choice::Quit, Choice::Retry}},
+      {false, true, {Choice::Quit, Choice::Default}},
+  };
+  for (const Case& c : cases) {
+    TableError e = create_error();
+    e.can_retry = c.retry;
+    e.can_default = c.fallback;
+    t_.alert.shown.clear();
+    t_.alert.answers = {c.choices.back()};
+    EXPECT_EQ(t_.rt.fail(e), c.choices.back());
+    ASSERT_EQ(t_.alert.shown.size(), 1u);
+    EXPECT_EQ(t_.alert.shown[0].choices, c.choices);
+    EXPECT_EQ(t_.alert.shown[0].lines,
+              (std::vector<Bytes>{"Error TABLE/1004  Create error: tmp_sa1.dbf", "(DOS Error 5)"}));
+  }
+  EXPECT_EQ(t_.error_output.text, "");  // only Quit writes
+}
+
+TEST_F(RuntimeTest, NoSecondLineWithoutAnOsCode) {
+  TableError e = create_error();
+  e.os_code = 0;
+  t_.alert.answers = {Choice::Default};
+  t_.rt.fail(e);
+  EXPECT_EQ(t_.alert.shown[0].lines,
+            std::vector<Bytes>{"Error TABLE/1004  Create error: tmp_sa1.dbf"});
+}
+
+TEST_F(RuntimeTest, QuitWritesTheMessageAndTheActiveRoutines) {
+  int closed = 0;
+  t_.rt.on_end([&] { ++closed; });
+  RoutineScope main(t_.rt, "MAIN", Site::current());
+  {
+    // A routine that has returned is no longer listed.
+    RoutineScope done(t_.rt, "SYNTAX", Site::current());
+  }
+  const Site create_db_called = Site::current();
+  RoutineScope create_db(t_.rt, "CREATE_DB", create_db_called);
+  const Site failing = Site::current();
+  try {
+    t_.rt.fail(create_error(), failing);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+  }
+  EXPECT_EQ(t_.error_output.text,
+            "\r\nError TABLE/1004  Create error: tmp_sa1.dbf (DOS Error 5)"
+            "\r\nCalled from TABLE_CREATE(0)  "
+            "\r\nCalled from CREATE_DB" +
+                at(failing) + "\r\nCalled from MAIN" + at(create_db_called))
+      << visible(t_.error_output.text);
+  EXPECT_EQ(t_.console.text, "");
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(RuntimeTest, QuitWithoutOsCodeWritesNoDosError) {
+  RoutineScope main(t_.rt, "MAIN", Site::current());
+  const Site failing = Site::current();
+  TableError e{"WORKAREA", 35, 2001, "Workarea not in use", "", "SKIP", 0, false, false};
+  EXPECT_THROW(t_.rt.fail(e, failing), RunEnded);
+  EXPECT_EQ(t_.error_output.text,
+            "\r\nError WORKAREA/2001  Workarea not in use: SKIP"
+            "\r\nCalled from SKIP(0)  "
+            "\r\nCalled from MAIN" +
+                at(failing));
+}
+
+// A file that another program holds is no reason to stay silent: giving up
+// quietly would write the outputs of an empty table and end with status 0.
+TEST_F(RuntimeTest, AnOpenErrorForAFileHeldElsewhereIsShownLikeAnyOther) {
+  t_.alert.answers = {Choice::Default};
+  TableError e{"FIXTEXT", 21, 1001, "Open error", "times.afm", "IMPORT_FIXED",
+               kDosSharingViolation, true, true};
+  EXPECT_EQ(t_.rt.fail(e), Choice::Default);
+  ASSERT_EQ(t_.alert.shown.size(), 1u);
+  EXPECT_EQ(t_.alert.shown[0].lines,
+            (std::vector<Bytes>{"Error FIXTEXT/1001  Open error: times.afm", "(DOS Error 32)"}));
+}
+
+TEST_F(RuntimeTest, CancellationWritesWhereTheRunStood) {
+  int closed = 0;
+  t_.rt.on_end([&] { ++closed; });
+  t_.rt.poll_cancel("GO_TOP");  // no interrupt yet: nothing happens
+  EXPECT_EQ(t_.error_output.text, "");
+
+  const Site analysis_called = Site::current();
+  RoutineScope main(t_.rt, "MAIN", analysis_called);
+  RoutineScope analysis(t_.rt, "ANALYSIS", analysis_called);
+  set_cancel_requested(true);
+  const Site polled = Site::current();
+  try {
+    t_.rt.poll_cancel("SKIP", polled);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.status, 130);
+  }
+  const Bytes& out = t_.error_output.text;
+  EXPECT_EQ(out.rfind("\r\nCancelled at: ANALYSIS" + at(polled), 0), 0u) << visible(out);
+  EXPECT_NE(out.find("\r\nCalled from MAIN" + at(analysis_called)), Bytes::npos) << visible(out);
+  EXPECT_EQ(out.substr(out.size() - 2), "  ");  // nothing after the last line
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(t_.alert.shown.empty());
+}
+
+TEST(DosErrorCode, MapsErrnoOntoTheCodesUsersKnow) {
+  const std::pair<int, int> cases[] = {
+      {0, 0},        {ENOENT, 2},  {ENOTDIR, 3},        {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},         {EROFS, 5},  {EWOULDBLOCK, 32},
+      {ENOSPC, 112}, {EFBIG, 112}, {ENAMETOOLONG, 206},
+  };
+  for (const auto& [err, code] : cases) {
+    SCOPED_TRACE(err);
+    EXPECT_EQ(dos_error_code(err), code);
+  }
+}
+
+}  // namespace
+}  // namespace xy

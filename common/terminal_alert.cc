@@ -17,8 +17,15 @@
 
 namespace xy {
 
+// What the alert needs to know of a terminal before it draws on it.
+struct TerminalTraits {
+  bool can_draw = false;       // cursor addressing, not a hard-copy or generic terminal
+  std::string sc_sequence;     // empty where the terminal cannot save the cursor
+  std::string rc_sequence;
+};
+
 // Defined at the end of this file, away from the macros of <term.h>.
-static bool terminal_can_draw(const char* term, int fd);
+static TerminalTraits look_up_terminal(const char* term, int fd);
 
 namespace {
 
@@ -44,7 +51,8 @@ int cell_width(Choice choice) { return static_cast<int>(std::strlen(name_of(choi
 std::string printable(BytesView line) {
   std::string shown(line);
   for (char& c : shown) {
-    if (c < 0x20 || c > 0x7E) c = '?';
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E) c = '?';
   }
   return shown;
 }
@@ -294,7 +302,8 @@ std::optional<size_t> choice_by_letter(int key, const std::vector<Choice>& choic
 
 class TerminalAlert : public Alert {
  public:
-  TerminalAlert(std::string term, FILE* in, FILE* out) : term_(std::move(term)), in_(in), out_(out) {}
+  TerminalAlert(std::string term, TerminalTraits traits, FILE* in, FILE* out)
+      : term_(std::move(term)), traits_(std::move(traits)), in_(in), out_(out) {}
   ~TerminalAlert() override {
     fclose(in_);
     fclose(out_);
@@ -309,18 +318,33 @@ class TerminalAlert : public Alert {
 
     fflush(stdout);  // what the run wrote before must be on the window under the box
     fflush(stderr);
+    // The alternate screen brings the text back, but ncurses leaves the cursor
+    // at the start of its row; the run's next output belongs behind its last.
+    write_to_terminal(traits_.sc_sequence);
+    const Choice taken = ask_on_screen(shown, choices);
+    write_to_terminal(traits_.rc_sequence);
+    return taken;
+  }
+
+ private:
+  Choice ask_on_screen(const std::vector<std::string>& lines, const std::vector<Choice>& choices) {
     SavedSignals signals;
     Screen screen(term_, in_, out_);
     // A terminal that cannot be drawn on after all leaves the run nothing
     // else to answer; it ends as it does without a terminal.
     if (!screen.ok()) return Choice::Quit;
     for (;;) {
-      if (std::optional<Choice> taken = show_once(screen, shown, choices)) return *taken;
+      if (std::optional<Choice> taken = show_once(screen, lines, choices)) return *taken;
       endwin();  // Esc: the box closes, and the next round shows it again
     }
   }
 
- private:
+  void write_to_terminal(const std::string& sequence) {
+    if (sequence.empty()) return;
+    fputs(sequence.c_str(), out_);
+    fflush(out_);
+  }
+
   // Shows the box until a choice is taken (returned) or Esc closes it.
   std::optional<Choice> show_once(Screen& screen, const std::vector<std::string>& lines,
                                   const std::vector<Choice>& choices) {
@@ -385,6 +409,7 @@ class TerminalAlert : public Alert {
   }
 
   std::string term_;
+  TerminalTraits traits_;
   FILE* in_;
   FILE* out_;
 };
@@ -397,12 +422,14 @@ std::unique_ptr<Alert> open_terminal_alert() {
   FILE* in = fopen("/dev/tty", "re");
   if (in == nullptr) return nullptr;
   FILE* out = fopen("/dev/tty", "we");
-  if (out == nullptr || !isatty(fileno(in)) || !terminal_can_draw(term, fileno(out))) {
+  TerminalTraits traits;
+  if (out != nullptr && isatty(fileno(in))) traits = look_up_terminal(term, fileno(out));
+  if (!traits.can_draw) {
     fclose(in);
     if (out != nullptr) fclose(out);
     return nullptr;
   }
-  return std::make_unique<TerminalAlert>(term, in, out);
+  return std::make_unique<TerminalAlert>(term, std::move(traits), in, out);
 }
 
 }  // namespace xy
@@ -413,22 +440,42 @@ std::unique_ptr<Alert> open_terminal_alert() {
 
 namespace xy {
 
+namespace {
+
+// A capability's string, or empty where the terminal lacks it or needs
+// padding, which only the terminfo output routines know how to send.
+std::string plain_string(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  const std::string text = value;
+  return text.find("$<") == std::string::npos ? text : "";
+}
+
+}  // namespace
+
 // Looks the terminal up without drawing anything: newterm itself would switch
 // to the alternate screen and change the terminal's modes at every start.
-static bool terminal_can_draw(const char* term, int fd) {
+static TerminalTraits look_up_terminal(const char* term, int fd) {
+  TerminalTraits traits;
   TERMINAL* const before = cur_term;
   int status = 0;
   if (setupterm(term, fd, &status) != OK) {
     set_curterm(before);
-    return false;
+    return traits;
   }
   TERMINAL* const probe = cur_term;
   const char* const cup = tigetstr("cup");
-  const bool can_draw = cup != nullptr && cup != reinterpret_cast<char*>(-1) && !hard_copy &&
-                        !generic_type;
+  traits.can_draw =
+      cup != nullptr && cup != reinterpret_cast<char*>(-1) && !hard_copy && !generic_type;
+  traits.sc_sequence = plain_string("sc");
+  traits.rc_sequence = plain_string("rc");
+  if (traits.sc_sequence.empty() || traits.rc_sequence.empty()) {
+    traits.sc_sequence.clear();
+    traits.rc_sequence.clear();
+  }
   set_curterm(before);
   del_curterm(probe);
-  return can_draw;
+  return traits;
 }
 
 }  // namespace xy

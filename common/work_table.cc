@@ -121,6 +121,42 @@ class OpenTable {
   }
 };
 
+namespace {
+
+bool read_exactly(DiskFile& file, char* data, std::size_t size, int* err) {
+  std::size_t got = 0;
+  while (got < size) {
+    long n = file.read(data + got, size - got, err);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads a table file: the header, then the records straight into place.
+std::unique_ptr<OpenTable> read_table(DiskFile& file, int* err) {
+  const long long size = file.size();
+  Bytes head(static_cast<std::size_t>(std::min<long long>(size, 32)), '\0');
+  if (!read_exactly(file, head.data(), head.size(), err) || head.size() < 32) return nullptr;
+  const std::size_t header_length = static_cast<unsigned char>(head[8]) |
+                                    static_cast<unsigned char>(head[9]) << 8;
+  if (header_length < 32 || static_cast<long long>(header_length) > size) return nullptr;
+  head.resize(header_length);
+  if (!read_exactly(file, head.data() + 32, header_length - 32, err)) return nullptr;
+  DbfHeader header;
+  if (!parse_dbf_header(head, &header)) return nullptr;
+  auto t = std::make_unique<OpenTable>();
+  t->set_layout(header.layout);
+  const std::size_t available =
+      static_cast<std::size_t>(size - static_cast<long long>(header_length)) / t->record_length;
+  t->record_count = static_cast<long>(std::min<std::size_t>(available, header.record_count));
+  t->records.resize(static_cast<std::size_t>(t->record_count) * t->record_length);
+  if (!read_exactly(file, t->records.data(), t->records.size(), err)) return nullptr;
+  return t;
+}
+
+}  // namespace
+
 WorkTable::WorkTable(Runtime& rt) : rt_(rt) {}
 
 WorkTable::~WorkTable() = default;
@@ -162,25 +198,17 @@ void WorkTable::open(const std::string& table, Site where) {
     int err = 0;
     auto file = rt_.disk().open_exclusive(name, &err);
     if (file) {
-      Bytes data;
-      long long size = file->size();
-      data.resize(static_cast<std::size_t>(size));
-      std::size_t got = 0;
-      while (got < data.size()) {
-        long n = file->read(&data[got], data.size() - got, &err);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+      std::unique_ptr<OpenTable> t;
+      if (closed_ && closed_->file_name == name && !closed_identity_.empty() &&
+          closed_identity_ == file->identity()) {
+        t = std::move(closed_);
+      } else {
+        closed_.reset();
+        t = read_table(*file, &err);
       }
-      DbfHeader header;
-      if (got == data.size() && parse_dbf_header(data, &header)) {
-        auto t = std::make_unique<OpenTable>();
+      if (t) {
         t->file_name = name;
         t->file = std::move(file);
-        t->set_layout(header.layout);
-        std::size_t available = (data.size() - header.header_length) / t->record_length;
-        t->record_count = static_cast<long>(std::min<std::size_t>(available, header.record_count));
-        t->records.assign(data, header.header_length,
-                          static_cast<std::size_t>(t->record_count) * t->record_length);
         table_ = std::move(t);
         return;
       }
@@ -213,12 +241,20 @@ bool WorkTable::write_out(Site where) {
 }
 
 void WorkTable::close(Site where) {
+  closed_.reset();
   if (!table_) return;
   write_out(where);
-  table_.reset();
+  closed_identity_ = table_->file->identity();
+  table_->file.reset();
+  table_->indexed = false;
+  table_->order.clear();
+  table_->index.reset();
+  table_->position = 0;
+  closed_ = std::move(table_);
 }
 
 void WorkTable::close_quietly() {
+  closed_.reset();
   if (!table_) return;
   OpenTable& t = *table_;
   if (t.dirty) {
@@ -236,8 +272,16 @@ void WorkTable::close_quietly() {
 
 void WorkTable::append_blank(Site where) {
   if (!need_table("TABLE_APPEND", where)) return;
-  table_->append_blank();
-  table_->position = table_->indexed ? table_->record_count : table_->record_count - 1;
+  OpenTable& t = *table_;
+  t.append_blank();
+  const auto added = static_cast<std::uint32_t>(t.record_count - 1);
+  if (!t.indexed) {
+    t.position = added;
+    return;
+  }
+  // The new record takes its place in the width order.
+  rebuild_index(where);
+  t.position = std::find(t.order.begin(), t.order.end(), added) - t.order.begin();
 }
 
 namespace {
@@ -258,6 +302,15 @@ bool read_input(Disk& disk, const std::string& name, Bytes* data, int* err) {
   return true;
 }
 
+// Makes room for one record per line at once, rather than growing record by
+// record.
+void reserve_lines(OpenTable& t, BytesView data) {
+  std::size_t lines = 1;
+  for (std::size_t at = data.find("\r\n"); at != BytesView::npos; at = data.find("\r\n", at + 2))
+    ++lines;
+  t.records.reserve(t.records.size() + lines * t.record_length);
+}
+
 }  // namespace
 
 void WorkTable::import_fixed(const std::string& file, Site where) {
@@ -272,10 +325,13 @@ void WorkTable::import_fixed(const std::string& file, Site where) {
   }
   OpenTable& t = *table_;
   const std::size_t width = t.record_length - 1;
+  reserve_lines(t, data);
   for_each_line(data, [&](BytesView line) {
+    if (cancel_requested()) rt_.poll_cancel("IMPORT_FIXED", where);
     t.append_blank();
     std::memcpy(t.record(t.record_count - 1) + 1, line.data(), std::min(width, line.size()));
   });
+  if (t.indexed) rebuild_index(where);
   go_top(where);
 }
 
@@ -290,7 +346,9 @@ void WorkTable::import_delimited(const std::string& file, Site where) {
       return;
   }
   OpenTable& t = *table_;
+  reserve_lines(t, data);
   for_each_line(data, [&](BytesView line) {
+    if (cancel_requested()) rt_.poll_cancel("IMPORT_DELIMITED", where);
     t.append_blank();
     char* record = t.record(t.record_count - 1);
     std::size_t at = 0;
@@ -304,6 +362,7 @@ void WorkTable::import_delimited(const std::string& file, Site where) {
       at = end;
     }
   });
+  if (t.indexed) rebuild_index(where);
   go_top(where);
 }
 
@@ -475,31 +534,33 @@ void WorkTable::build_index(const std::string& index_file, const std::function<d
   OpenTable& t = *table_;
   t.indexed = false;
   t.index.reset();
-  for (;;) {
-    int err = 0;
-    auto file = rt_.disk().create_exclusive(index_file, &err);
-    if (!file) {
-      if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
-          Choice::Default)
-        break;
-      continue;
-    }
-    file.reset();  // the index is written, then held open, below
+  if (make_index_file(index_file, where)) {
     t.index_file = index_file;
     t.key = key;
     rebuild_index(where);
-    err = 0;
-    file = rt_.disk().open_exclusive(index_file, &err);
-    if (file) {
-      t.index = std::move(file);
-      break;
-    }
-    t.indexed = false;
-    if (rt_.fail(open_error(kTableDriver, index_file, "INDEX_OPEN", err, 1003), where) ==
-        Choice::Default)
-      break;
   }
   go_top(where);
+}
+
+// Creates the index file empty, then opens it again and holds it while the
+// index is in use. False when the handler let either step give up.
+bool WorkTable::make_index_file(const std::string& index_file, Site where) {
+  for (;;) {
+    int err = 0;
+    // The created file is released at once; the opening below holds it.
+    if (rt_.disk().create_exclusive(index_file, &err)) break;
+    if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
+        Choice::Default)
+      return false;
+  }
+  for (;;) {
+    int err = 0;
+    table_->index = rt_.disk().open_exclusive(index_file, &err);
+    if (table_->index) return true;
+    if (rt_.fail(open_error(kTableDriver, index_file, "INDEX_OPEN", err, 1003), where) ==
+        Choice::Default)
+      return false;
+  }
 }
 
 // Sorts the records by their keys (ties in record order) and writes the order
@@ -525,14 +586,8 @@ void WorkTable::rebuild_index(Site where) {
   put(static_cast<std::uint32_t>(t.order.size()));
   for (std::uint32_t r : t.order) put(r + 1);
   int err = 0;
-  std::unique_ptr<DiskFile> own;
-  DiskFile* file = t.index.get();
-  if (!file) {
-    own = rt_.disk().open_exclusive(t.index_file, &err);
-    file = own.get();
-  }
-  if (!file || !file->truncate(0, &err) || file->write(image.data(), image.size(), &err) !=
-                                               image.size()) {
+  if (!t.index->truncate(0, &err) ||
+      t.index->write(image.data(), image.size(), &err) != image.size()) {
     rt_.fail(write_error(kTableDriver, t.index_file, "INDEX_WRITE", err), where);
   }
 }

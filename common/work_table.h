@@ -108,10 +108,16 @@ class WorkTable {
  private:
   bool need_table(const char* operation, Site where);
   bool write_out(Site where);
+  bool make_index_file(const std::string& index_file, Site where);
   void rebuild_index(Site where);
 
   Runtime& rt_;
   std::unique_ptr<OpenTable> table_;
+  // The table closed last, kept with the identity of its file as written, so
+  // that opening it again (as every processing routine does) need not read
+  // back what is still in memory.
+  std::unique_ptr<OpenTable> closed_;
+  std::string closed_identity_;
 };
 
 }  // namespace xy

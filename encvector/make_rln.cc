@@ -33,7 +33,7 @@ void cut_names_at_bar(WorkTable& table) {
 
 // Puts the line head in front of every name, and turns every character number
 // into its code character and the closing. The trim takes a blank code
-// character away: the blank gets the space line below instead.
+// character away and leaves an empty replacement text.
 void start_lines(WorkTable& table) {
   table.for_each([&] {
     table.store("PSNAME", Bytes(kLineHead) + table.field("PSNAME"));

@@ -103,7 +103,9 @@ TEST(FrameTest, UsageTextWhenNoPlainFileMatches) {
     RunResult r = run_program(c.program, {c.arg}, {.dir = dir.path()});
     EXPECT_EQ(r.status, 0);
     for (const Usage& u : usages()) {
-      if (u.program == c.program) EXPECT_EQ(visible(r.out), visible(console(u.lines)));
+      if (u.program == c.program) {
+        EXPECT_EQ(visible(r.out), visible(console(u.lines)));
+      }
     }
   }
 }
@@ -214,7 +216,9 @@ TEST(FrameTest, ConsoleLinesGoToTheTerminalNotToStandardOutput) {
                               " </dev/null >/dev/null 2>&1";
   ASSERT_EQ(system(command.c_str()), 0);
   EXPECT_EQ(read_file(dir.file("stdout.txt")), "");
-  const std::string screen = read_file(dir.file("typescript.txt"));
+  // The terminal turns each LF into CR LF on its way to the screen.
+  std::string screen = read_file(dir.file("typescript.txt"));
+  for (std::size_t at; (at = screen.find("\r\r\n")) != std::string::npos;) screen.erase(at, 1);
   EXPECT_NE(screen.find(console(tarnisk_report("times.afm", "times."))), std::string::npos)
       << visible(screen);
 }

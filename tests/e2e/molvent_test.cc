@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,6 @@ RunOptions in_dir(const std::string& dir) {
   RunOptions options;
   options.dir = dir;
   return options;
-}
-
-std::string repeat(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
 }
 
 // The lines of an AFM file, each with CR LF.
@@ -166,6 +161,8 @@ const std::vector<TableCase>& table_cases() {
   return cases;
 }
 
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.label; }
+
 class MolventTable : public testing::TestWithParam<TableCase> {};
 
 TEST_P(MolventTable, ListsTheWidthLines) {
@@ -206,6 +203,8 @@ struct NameCase {
   std::string head_name;
   std::string reported_input;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.argument; }
 
 class MolventName : public testing::TestWithParam<NameCase> {};
 
@@ -259,6 +258,8 @@ struct UsageCase {
   const char* label;
   std::vector<std::string> args;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.label; }
 
 class MolventUsage : public testing::TestWithParam<UsageCase> {};
 

@@ -16,6 +16,13 @@ using namespace std::string_literals;
 
 using Lines = std::vector<std::string>;
 
+// Options that run a program in `dir` and change nothing else.
+RunOptions in_dir(const std::string& dir) {
+  RunOptions options;
+  options.dir = dir;
+  return options;
+}
+
 std::string crlf_lines(const Lines& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -50,7 +57,7 @@ TarniskRun run_tarnisk(const std::string& afm_name, const std::string& afm_bytes
   ScopedTempDir tmp;
   write_file(tmp.file(afm_name), afm_bytes);
   TarniskRun run;
-  run.result = run_program("tarnisk", {afm_name}, {.dir = tmp.path()});
+  run.result = run_program("tarnisk", {afm_name}, in_dir(tmp.path()));
   run.files = list_dir(tmp.path());
   const std::string base = afm_name.substr(0, afm_name.find('.') + 1);
   if (file_exists(tmp.file(base + "stx"))) run.stx = read_file(tmp.file(base + "stx"));
@@ -179,8 +186,10 @@ std::vector<LineCase> line_cases() {
       {"400-byte line",
        crlf_lines({"C 65 ; WX 722 ; N A ;" + std::string(235, ' ') + std::string(144, 'Z')}),
        {" 65 A=\\101 A"}, {}},
-      // LF alone ends no line: the whole file is one record.
-      {"LF-only file", "C 65 ; WX 722 ; N A ;\nC 66 ; WX 667 ; N B ;\n", {" 65 A=\\101 A"}, {}},
+      // LF alone ends no line: the whole file is one record, and the name
+      // runs on to the next " ; ", past the LF.
+      {"LF-only file", "C 65 ; WX 722 ; N A ;\nC 66 ; WX 667 ; N B ;\n",
+       {" 65 A=\\101 A ;\nC 66"}, {}},
       {"LF-only file, marker beyond the 256th byte",
        "Comment " + std::string(250, 'c') + "\nC 65 ; WX 722 ; N A ;\n", {}, {}},
       // Input order is kept, and the other lines are dropped.

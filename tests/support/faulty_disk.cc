@@ -18,6 +18,7 @@ class FaultyFile : public DiskFile {
   long long size() override { return real_->size(); }
   bool truncate(long long size, int* err) override { return real_->truncate(size, err); }
   bool seek(long long offset, int* err) override { return real_->seek(offset, err); }
+  std::string identity() override { return real_->identity(); }
 
  private:
   std::unique_ptr<DiskFile> real_;

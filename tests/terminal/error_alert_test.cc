@@ -3,129 +3,24 @@
 // cannot create its scratch files or beside an input it cannot read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
 #include "tests/terminal/alert_screen.h"
+#include "tests/terminal/tarnisk_run.h"
 #include "tests/terminal/tmux_pane.h"
 
 namespace xy::test {
 namespace {
 
-const char kAfm[] =
-    "StartFontMetrics 2.0\r\n"
-    "FontName Times-Roman\r\n"
-    "StartCharMetrics 3\r\n"
-    "C 32 ; WX 250 ; N space ; B 0 0 0 0 ;\r\n"
-    "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\r\n"
-    "C 92 ; WX 278 ; N backslash ; B -9 -14 287 676 ;\r\n"
-    "EndCharMetrics\r\n"
-    "EndFontMetrics\r\n";
-
 const char kCreateError[] = "Error TABLE/1004  Create error: tmp_sa1.dbf";
-const char kDosError5[] = "(DOS Error 5)";
 
-std::string regex_escaped(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
-
-// The error output after Quit: CR LF, the message (and " (DOS Error n)"),
-// then CR LF and "Called from NAME(line)  " for every active routine out to
-// MAIN, and nothing after the last.
-void expect_quit_output(const std::string& err, const std::string& message) {
-  static const std::string routine = R"(\r\nCalled from [A-Z_]+\([0-9]+\)  )";
-  const std::regex form("\r\n" + regex_escaped(message) + "(" + routine + ")+");
-  EXPECT_TRUE(std::regex_match(err, form)) << visible(err);
-  const std::string last = err.substr(err.rfind("\r\n") + 2);
-  EXPECT_EQ(last.rfind("Called from MAIN(", 0), 0u) << visible(err);
-}
-
-class ErrorAlertTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    if (geteuid() != 0) GTEST_SKIP() << "running as an unprivileged user needs root";
-    // The build directory may be out of that user's reach.
-    program_ = bin_.file("tarnisk");
-    std::filesystem::copy_file(TARNISK_PROGRAM, program_);
-    chmod(program_.c_str(), 0755);
-    write_file(work_.file("times.afm"), kAfm);
-    chmod(work_.file("times.afm").c_str(), 0644);
-  }
-
-  // Starts Tarnisk on `input` as uid 65534 in the work directory, in a pane
-  // of its own; `tag` names its status and error output files.
-  std::unique_ptr<TmuxPane> start(const std::string& input, const std::string& tag = "run") {
-    const std::string command =
-        "echo 'text before the run'; setpriv --reuid=65534 --regid=65534 --clear-groups " +
-        shell_quote(program_) + " " + shell_quote(input) + " 2>" +
-        shell_quote(out_.file(tag + ".err")) + "; echo $? > " +
-        shell_quote(out_.file(tag + ".status")) + "; exec sleep 600";
-    auto pane = std::make_unique<TmuxPane>(100, 30, command, work_.path());
-    EXPECT_TRUE(pane->started());
-    return pane;
-  }
-
-  static AlertBox wait_for_alert(const TmuxPane& pane, const std::string& first_line) {
-    std::string screen;
-    const bool shown = pane.wait_for([&](const std::string& s) {
-      screen = s;
-      return shows_alert(s, first_line);
-    });
-    EXPECT_TRUE(shown) << "no alert \"" << first_line << "\"; the screen:\n" << screen;
-    return find_alert_box(screen).value_or(AlertBox{});
-  }
-
-  // The first box on the screen once one is there.
-  static AlertBox wait_for_any_alert(const TmuxPane& pane) {
-    std::string screen;
-    const bool shown = pane.wait_for([&](const std::string& s) {
-      screen = s;
-      return find_alert_box(s).has_value();
-    });
-    EXPECT_TRUE(shown) << "no alert; the screen:\n" << screen;
-    return find_alert_box(screen).value_or(AlertBox{});
-  }
-
-  static bool quit_highlighted(const TmuxPane& pane) {
-    return pane.wait_for([](const std::string& s) { return s.find("\x1b[7m Quit ") != s.npos; },
-                         true);
-  }
-
-  std::string status(const std::string& tag = "run") {
-    return wait_for_file(out_.file(tag + ".status"));
-  }
-  std::string error_output(const std::string& tag = "run") {
-    return read_file(out_.file(tag + ".err"));
-  }
-
-  // What Tarnisk writes for the same input when nothing goes wrong.
-  void expect_normal_outputs() {
-    ScopedTempDir reference;
-    write_file(reference.file("times.afm"), kAfm);
-    RunOptions options;
-    options.dir = reference.path();
-    ASSERT_EQ(run_program("tarnisk", {"times.afm"}, options).status, 0);
-    EXPECT_EQ(list_dir(work_.path()), list_dir(reference.path()));
-    for (const char* name : {"times.stx", "times.sub"}) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(read_file(work_.file(name)), read_file(reference.file(name)));
-    }
-  }
-
-  ScopedTempDir bin_, work_, out_;
-  std::string program_;
-};
+using ErrorAlertTest = TarniskRunTest;
 
 TEST_F(ErrorAlertTest, QuitInAnUnwritableDirectoryEndsWithStatus1AndTheMessage) {
   chmod(work_.path().c_str(), 0555);
@@ -228,7 +123,7 @@ TEST_F(ErrorAlertTest, DefaultGoesOnToWorkareaNotInUseWithQuitAlone) {
 
 TEST_F(ErrorAlertTest, SecondRunWhileTheFirstHoldsTheWorkTableGetsDosError32) {
   chmod(work_.path().c_str(), 0777);
-  write_file(work_.file("locked.afm"), kAfm);
+  write_file(work_.file("locked.afm"), kTimesAfm);
   chmod(work_.file("locked.afm").c_str(), 0);  // the first run waits at its import
   auto first = start("locked.afm", "first");
   const AlertBox first_box = wait_for_any_alert(*first);

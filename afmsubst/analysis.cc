@@ -53,7 +53,7 @@ void derive_fields(WorkTable& table) {
   Bytes CHR_NAME;
   table.go_top();
   while (!table.eof()) {
-    const Bytes LINE = table.field("LINE");
+    const BytesView LINE = table.field_view("LINE");
     CHR_NO = number_from_text(code_text_of(LINE));
     CHR_LIT = code_character(CHR_NO);
     CHR_SUB = octal_representation(CHR_NO);
@@ -76,7 +76,7 @@ void wrap_substitution_table(Run& run, const std::string& OUTFILE2) {
   const Bytes END_STR = "ET" + TELA;
   Bytes MAIN_STR = read_back(run.rt, OUTFILE2);
   MAIN_STR = FIX_3BYTE(MAIN_STR);
-  write_output(run.rt, OUTFILE2, START_STR + MAIN_STR + END_STR);
+  write_output(run.rt, OUTFILE2, concat({START_STR, MAIN_STR, END_STR}));
 }
 
 }  // namespace
@@ -100,12 +100,12 @@ void ANALYSIS(Run& run, Site called_from) {
   // 4. Codes up to 0 have no octal representation and so no substitution;
   // they stay marked in the table, which keeps them out of later exports.
   table.for_each([&] { table.mark_deleted(); },
-                 [&] { return right_trim(table.field("SUBSTI")).size() < 4; });
+                 [&] { return right_trim(table.field_view("SUBSTI")).size() < 4; });
 
   // 5. Only the entries whose octal representation begins with 2 or 3 go
   // into the table: the upper half of the code page and the codes 2 and 3.
   table.export_delimited(OUTFILE2, {"SUBSTI"}, [&] {
-    const Bytes SUBSTI = table.field("SUBSTI");
+    const BytesView SUBSTI = table.field_view("SUBSTI");
     return contains("=\\2", SUBSTI) || contains("=\\3", SUBSTI);
   });
 

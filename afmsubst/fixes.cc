@@ -1,5 +1,6 @@
 #include "afmsubst/fixes.h"
 
+#include <array>
 #include <string_view>
 
 #include "common/text.h"
@@ -20,12 +21,30 @@ Bytes hex_escape(char byte) {
   return escape;
 }
 
-// Escapes each listed byte in turn. 0xFF must come first: every escape
-// begins with it, and a later pass over 0xFF would escape the escapes.
-Bytes escape_bytes(BytesView text, BytesView bytes_in_order) {
-  Bytes result(text);
-  for (char byte : bytes_in_order) {
-    result = replace_all(result, BytesView(&byte, 1), hex_escape(byte));
+// The bytes that one of the fixes turns into hex escapes.
+class EscapedBytes {
+ public:
+  explicit EscapedBytes(BytesView bytes) {
+    for (char byte : bytes) escaped_[static_cast<unsigned char>(byte)] = true;
+  }
+  bool has(char byte) const { return escaped_[static_cast<unsigned char>(byte)]; }
+
+ private:
+  std::array<bool, 256> escaped_{};
+};
+
+// Escapes every listed byte in one pass over the text. An escape is 0xFF and
+// hex digits, so it is never escaped again: the result is the one that
+// escaping 0xFF first and then each other listed byte in turn would give.
+Bytes escape_bytes(BytesView text, const EscapedBytes& escaped) {
+  Bytes result;
+  result.reserve(text.size());
+  for (char byte : text) {
+    if (escaped.has(byte)) {
+      result += hex_escape(byte);
+    } else {
+      result += byte;
+    }
   }
   return result;
 }
@@ -33,15 +52,17 @@ Bytes escape_bytes(BytesView text, BytesView bytes_in_order) {
 }  // namespace
 
 Bytes FIX_3BYTE(BytesView MJONO) {
-  return escape_bytes(MJONO, "\xFF" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
+  static const EscapedBytes kEscaped("\xFF" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
+  return escape_bytes(MJONO, kEscaped);
 }
 
 Bytes FIX_XYCHR(BytesView MJONO) {
   // XyWrite reads two backslashes in a row as an escaped one; the blank keeps
   // the blank character's and the backslash's separators apart.
   const Bytes spaced = replace_all(MJONO, "\\\\", "\\ \\");
-  return escape_bytes(spaced, "\xFF" "\x00" "\x08" "\x09" "\x0A" "\x0D" "\x11" "\x1A"
-                              "\x1B" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
+  static const EscapedBytes kEscaped("\xFF" "\x00" "\x08" "\x09" "\x0A" "\x0D" "\x11" "\x1A"
+                                     "\x1B" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
+  return escape_bytes(spaced, kEscaped);
 }
 
 Bytes FIX_BACKSLASH(BytesView MJONO) {

@@ -17,7 +17,7 @@ Bytes postscript_name(BytesView LINE) {
 
 void keep_char_metrics_lines(WorkTable& table, Site where) {
   table.for_each([&] { table.mark_deleted(where); },
-                 [&] { return !is_char_metrics_line(table.field("LINE")); }, where);
+                 [&] { return !is_char_metrics_line(table.field_view("LINE")); }, where);
   table.pack(where);
 }
 

@@ -34,13 +34,14 @@ Bytes replace_line(BytesView NAME, BytesView SUBSTI) {
 void make_replace_lines(WorkTable& table) {
   table.go_top();
   while (!table.eof()) {
-    table.on_current([&] { table.store("SUBSTI", substring(table.field("SUBSTI"), 1, 1)); });
-    table.on_current(
-        [&] { table.store("NAME", replace_line(table.field("NAME"), table.field("SUBSTI"))); });
+    table.on_current([&] { table.store("SUBSTI", substring(table.field_view("SUBSTI"), 1, 1)); });
+    table.on_current([&] {
+      table.store("NAME", replace_line(table.field_view("NAME"), table.field_view("SUBSTI")));
+    });
     // Only the backslash character's line holds "\ \\" (or a name that does);
     // it gets the bar as its separator.
-    table.on_current([&] { table.store("NAME", FIX_BACKSLASH(table.field("NAME"))); },
-                     [&] { return contains("\\ \\\\", table.field("NAME")); });
+    table.on_current([&] { table.store("NAME", FIX_BACKSLASH(table.field_view("NAME"))); },
+                     [&] { return contains("\\ \\\\", table.field_view("NAME")); });
     table.skip(1);
   }
 }
@@ -60,7 +61,7 @@ void write_replace_routine(Run& run) {
   const Bytes MERGE_LINES = Bytes(kTailOpeningLine) + TELA + Bytes(kMergeLoop);
   const Bytes END_RPL(kEndBlock);
   const Bytes MAIN_RPL = read_back(run.rt, OUTFILE3);
-  write_output(run.rt, OUTFILE3, START_RPL + MAIN_RPL + MERGE_LINES + END_RPL);
+  write_output(run.rt, OUTFILE3, concat({START_RPL, MAIN_RPL, MERGE_LINES, END_RPL}));
 }
 
 }  // namespace xy

@@ -23,9 +23,9 @@ constexpr long kLineNameChars = 230;
 void store_widths_and_names(WorkTable& table) {
   table.go_top();
   while (!table.eof()) {
-    Bytes WIDTH_NO = width_text(table.field("LINE"));
+    Bytes WIDTH_NO = width_text(table.field_view("LINE"));
     WIDTH_NO = scaled_width(WIDTH_NO);
-    const Bytes CHR_NAME = postscript_name(table.field("LINE"));
+    const Bytes CHR_NAME = postscript_name(table.field_view("LINE"));
     table.on_current([&] {
       table.store("WIDTH", WIDTH_NO);
       table.store("NAME", unframed_name_field(CHR_NAME));
@@ -36,20 +36,23 @@ void store_widths_and_names(WorkTable& table) {
 
 void build_width_index(WorkTable& table) {
   // "***" and blanks read as 0, so an overflowing width sorts among the zeros.
-  table.build_index(kWidthIndexFile, [&] { return number_from_text(table.field("WIDTH")).value(); });
+  table.build_index(kWidthIndexFile,
+                    [&] { return number_from_text(table.field_view("WIDTH")).value(); });
 }
 
 void frame_names(WorkTable& table) {
-  table.for_each([&] { table.store("NAME", framed_name_field(table.field("NAME"))); });
+  table.for_each([&] { table.store("NAME", framed_name_field(table.field_view("NAME"))); });
 }
 
-Bytes width_of_current(const WorkTable& table) { return "=" + full_trim(table.field("WIDTH")); }
+Bytes width_of_current(const WorkTable& table) {
+  return "=" + full_trim(table.field_view("WIDTH"));
+}
 
 // Stores `line` into the current record and keeps it whole beside the table.
 void close_line(WorkTable& table, ClosedLines& closed, const Bytes& line) {
   if (table.eof()) return;
   table.on_current([&] { table.store("LINE", line); });
-  closed.close(table.recno(), {line, right_trim(table.field("LINE"))});
+  closed.close(table.recno(), {line, right_trim(table.field_view("LINE"))});
 }
 
 void store_unfinished(WorkTable& table, const Bytes& LINE_STR) {
@@ -63,11 +66,11 @@ ClosedLines group_into_width_lines(WorkTable& table) {
   table.go_top();
   if (table.eof()) return closed;
   Bytes WIDTH_PRE = width_of_current(table);
-  Bytes LINE_STR = framed_name(table.field("NAME"));
+  Bytes LINE_STR = framed_name(table.field_view("NAME"));
   store_unfinished(table, LINE_STR);
   for (table.skip(+1); !table.eof(); table.skip(+1)) {
     const Bytes WIDTH_NOW = width_of_current(table);
-    const Bytes NAME_NOW = framed_name(table.field("NAME"));
+    const Bytes NAME_NOW = framed_name(table.field_view("NAME"));
     if (WIDTH_PRE == WIDTH_NOW && static_cast<long>(LINE_STR.size()) < kLineNameChars) {
       LINE_STR += NAME_NOW;
       store_unfinished(table, LINE_STR);
@@ -121,8 +124,11 @@ void ANALYSIS(Run& run, Site called_from) {
   table.open("afm_data");
   keep_char_metrics_lines(table);
   store_widths_and_names(table);
-  build_width_index(table);
+  // Framing changes each record on its own and the index orders by width
+  // alone, so the names are framed first, in record order: in width order
+  // every record is a jump across the whole table.
   frame_names(table);
+  build_width_index(table);
   ClosedLines closed = group_into_width_lines(table);
   remove_unfinished_lines(table, closed);
   const Bytes WID_SPACE = space_width(table, closed);
@@ -135,7 +141,7 @@ void ANALYSIS(Run& run, Site called_from) {
                           TELA + "SW=" + left_trim(WID_SPACE) + TELA;
   const Bytes MAIN_TBL = restore_whole_lines(read_back(run.rt, OUTFILE), body_lines);
   const Bytes END_TBL = "ET" + TELA + ";" + TELA;
-  write_output(run.rt, OUTFILE, START_TBL + MAIN_TBL + END_TBL);
+  write_output(run.rt, OUTFILE, concat({START_TBL, MAIN_TBL, END_TBL}));
 }
 
 }  // namespace xy::afmwidth

@@ -4,7 +4,7 @@
 // 229 name characters), so the field keeps only its first bytes; the table
 // file still holds one record per width line, and the whole line is put back
 // into the .tbl after the export.
-#include <map>
+#include <cstdint>
 #include <vector>
 
 #include "common/bytes.h"
@@ -30,7 +30,10 @@ class ClosedLines {
   void renumber_after_pack();
 
  private:
-  std::map<long, ClosedLine> by_record_;
+  // Per record number, 1 + the index in lines_ of the line it closes; 0 for
+  // none. Looked up for every record, so a plain array rather than a tree.
+  std::vector<std::uint32_t> line_by_record_;
+  std::vector<ClosedLine> lines_;
 };
 
 // The exported LINE values, one per CR LF line, with each line that is the

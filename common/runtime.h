@@ -3,7 +3,6 @@
 // the stack of active routines and the standard error handler that every
 // failing table or file operation goes to.
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,18 @@
 
 namespace xy {
 
-// Where in the converter's code an operation was called from.
-using Site = std::source_location;
+// Where in the converter's code an operation was called from: the line of
+// the call. Used as a default argument, current() takes the line of the
+// caller. (Not std::source_location: clang 14 cannot compile libstdc++'s.)
+class Site {
+ public:
+  static constexpr Site current(unsigned line = __builtin_LINE()) { return Site(line); }
+  constexpr unsigned line() const { return line_; }
+
+ private:
+  explicit constexpr Site(unsigned line) : line_(line) {}
+  unsigned line_;
+};
 
 enum class Choice { Quit, Retry, Default };
 

@@ -146,6 +146,15 @@ Bytes repeat(BytesView t, long count) {
   return result;
 }
 
+Bytes concat(std::initializer_list<BytesView> parts) {
+  size_t size = 0;
+  for (BytesView part : parts) size += part.size();
+  Bytes result;
+  result.reserve(size);
+  for (BytesView part : parts) result.append(part);
+  return result;
+}
+
 Bytes FILEBASE(BytesView name) {
   // Both slashes separate directories; whichever stands later wins.
   const long separator = std::max(last_position("\\", name),

@@ -3,6 +3,8 @@
 // bytes; positions count from 1 and 0 means "no occurrence". None of these
 // ever fails: out-of-range starts, counts and widths give the results the
 // edge rules below each declaration name.
+#include <initializer_list>
+
 #include "common/bytes.h"
 
 namespace xy {
@@ -49,6 +51,10 @@ Bytes lower_case(BytesView t);
 
 // `count` copies of `t` (none for a count below 1).
 Bytes repeat(BytesView t, long count);
+
+// The texts one after another. Made in one piece: joining a whole output
+// with + would copy it once for every part.
+Bytes concat(std::initializer_list<BytesView> parts);
 
 // The file name without its directory part: the text after the last "/" or
 // "\", else after the first ":", else the whole name.

@@ -198,6 +198,13 @@ struct InsertCase {
   Bytes expected;
 };
 
+TEST(TextTest, ConcatJoinsEveryPartAsItIs) {
+  EXPECT_EQ(concat({}), "");
+  EXPECT_EQ(concat({"ab", "", "c"}), "abc");
+  const Bytes with_nul("x\0y", 3);
+  EXPECT_EQ(concat({with_nul, "\r\n", with_nul}), Bytes("x\0y\r\nx\0y", 8));
+}
+
 TEST(TextTest, Insert) {
   const std::vector<InsertCase> cases = {
       {"12", 1, 0, "0", "012"},

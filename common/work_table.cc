@@ -8,6 +8,7 @@
 
 #include "common/dbf_file.h"
 #include "common/os_error.h"
+#include "common/record_buffer.h"
 #include "common/signals.h"
 #include "common/text.h"
 
@@ -44,24 +45,12 @@ std::tm today() {
   return tm;
 }
 
-bool same_name(BytesView a, BytesView b) { return upper_case(a) == upper_case(b); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Splits the bytes of a text file into its lines: a line ends only at CR LF;
-// one 0x1A as the very last byte is no data; bytes after the last CR LF form a
-// last line.
-template <typename Fn>
-void for_each_line(BytesView data, Fn&& fn) {
-  if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);
-  std::size_t start = 0;
-  while (start < data.size()) {
-    std::size_t end = data.find("\r\n", start);
-    if (end == BytesView::npos) {
-      fn(data.substr(start));
-      return;
-    }
-    fn(data.substr(start, end - start));
-    start = end + 2;
-  }
+// Field names compare without regard to case.
+bool same_name(BytesView a, BytesView b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace
@@ -78,7 +67,8 @@ class OpenTable {
   Layout layout;
   std::vector<FieldSlot> fields;
   std::size_t record_length = 1;
-  Bytes records;  // record_count * record_length bytes
+  RecordBuffer records;  // record_count * record_length bytes
+  Bytes blank_record;     // what the fields read at the end position
   long record_count = 0;
   bool dirty = false;
 
@@ -100,16 +90,20 @@ class OpenTable {
       offset += static_cast<std::size_t>(f.width);
     }
     record_length = offset;
+    blank_record.assign(record_length, ' ');
   }
 
   bool at_end() const { return position >= record_count; }
   long physical(long pos) const { return indexed ? static_cast<long>(order[pos]) : pos; }
-  char* record(long physical_index) { return &records[physical_index * record_length]; }
+  char* record(long physical_index) { return records.data() + physical_index * record_length; }
+  const char* record(long physical_index) const {
+    return records.data() + physical_index * record_length;
+  }
   char* current() { return at_end() ? nullptr : record(physical(position)); }
 
   const FieldSlot* find(BytesView name) const {
     for (const FieldSlot& s : fields) {
-      if (s.def.name.size() == name.size() && same_name(s.def.name, name)) return &s;
+      if (same_name(s.def.name, name)) return &s;
     }
     return nullptr;
   }
@@ -286,82 +280,100 @@ void WorkTable::append_blank(Site where) {
 
 namespace {
 
-// Reads the whole input text, or reports why not.
-bool read_input(Disk& disk, const std::string& name, Bytes* data, int* err) {
+constexpr std::size_t kReadChunk = 1 << 20;
+
+// Reads a text file a chunk at a time and hands `fn` its lines: a line ends
+// only at CR LF; one 0x1A as the very last byte is no data; bytes after the
+// last CR LF form a last line. Reads as much as the file held when it was
+// opened. False, with *err, when the file cannot be opened or read.
+template <typename Fn>
+bool read_lines(Disk& disk, const std::string& name, int* err, Fn&& fn) {
   auto file = disk.open_shared_read(name, err);
   if (!file) return false;
-  data->resize(static_cast<std::size_t>(file->size()));
-  std::size_t got = 0;
-  while (got < data->size()) {
-    long n = file->read(&(*data)[got], data->size() - got, err);
+  auto left = static_cast<std::size_t>(file->size());
+  Bytes window;          // the unfinished line, then the chunk read after it
+  std::size_t scan = 0;  // where the search for the next CR LF goes on
+  while (left > 0) {
+    const std::size_t kept = window.size();
+    window.resize(kept + std::min(kReadChunk, left));
+    const long n = file->read(&window[kept], window.size() - kept, err);
     if (n < 0) return false;
+    window.resize(kept + static_cast<std::size_t>(n));
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    left -= static_cast<std::size_t>(n);
+    std::size_t start = 0;
+    for (std::size_t end = window.find("\r\n", scan); end != Bytes::npos;
+         end = window.find("\r\n", start)) {
+      fn(BytesView(window).substr(start, end - start));
+      start = end + 2;
+    }
+    window.erase(0, start);
+    // A CR at the end may begin a CR LF that the next chunk ends.
+    scan = window.empty() ? 0 : window.size() - 1;
   }
-  data->resize(got);
+  BytesView rest(window);
+  if (!rest.empty() && rest.back() == '\x1A') rest.remove_suffix(1);
+  if (!rest.empty()) fn(rest);
   return true;
 }
 
-// Makes room for one record per line at once, rather than growing record by
-// record.
-void reserve_lines(OpenTable& t, BytesView data) {
-  std::size_t lines = 1;
-  for (std::size_t at = data.find("\r\n"); at != BytesView::npos; at = data.find("\r\n", at + 2))
-    ++lines;
-  t.records.reserve(t.records.size() + lines * t.record_length);
+// Appends one record per line of `file`, laid out by `fill`. A file that
+// cannot be read leaves the table as it was and goes to the handler; false
+// when the handler let the import give up.
+template <typename Fill>
+bool import_lines(Runtime& rt, OpenTable& t, const std::string& file, const char* driver,
+                  const char* operation, Site where, Fill&& fill) {
+  for (;;) {
+    const long count = t.record_count;
+    const bool dirty = t.dirty;
+    int err = 0;
+    const bool read = read_lines(rt.disk(), file, &err, [&](BytesView line) {
+      if (cancel_requested()) rt.poll_cancel(operation, where);
+      t.append_blank();
+      fill(t.record(t.record_count - 1), line);
+    });
+    if (read) return true;
+    t.records.resize(static_cast<std::size_t>(count) * t.record_length);
+    t.record_count = count;
+    t.dirty = dirty;
+    if (rt.fail(open_error(driver, file, operation, err), where) == Choice::Default) return false;
+  }
 }
 
 }  // namespace
 
 void WorkTable::import_fixed(const std::string& file, Site where) {
   if (!need_table("IMPORT_FIXED", where)) return;
-  Bytes data;
-  for (;;) {
-    int err = 0;
-    if (read_input(rt_.disk(), file, &data, &err)) break;
-    if (rt_.fail(open_error(kFixedTextDriver, file, "IMPORT_FIXED", err), where) ==
-        Choice::Default)
-      return;
-  }
   OpenTable& t = *table_;
   const std::size_t width = t.record_length - 1;
-  reserve_lines(t, data);
-  for_each_line(data, [&](BytesView line) {
-    if (cancel_requested()) rt_.poll_cancel("IMPORT_FIXED", where);
-    t.append_blank();
-    std::memcpy(t.record(t.record_count - 1) + 1, line.data(), std::min(width, line.size()));
-  });
+  const bool imported = import_lines(rt_, t, file, kFixedTextDriver, "IMPORT_FIXED", where,
+                                     [&](char* record, BytesView line) {
+                                       std::memcpy(record + 1, line.data(),
+                                                   std::min(width, line.size()));
+                                     });
+  if (!imported) return;
   if (t.indexed) rebuild_index(where);
   go_top(where);
 }
 
 void WorkTable::import_delimited(const std::string& file, Site where) {
   if (!need_table("IMPORT_DELIMITED", where)) return;
-  Bytes data;
-  for (;;) {
-    int err = 0;
-    if (read_input(rt_.disk(), file, &data, &err)) break;
-    if (rt_.fail(open_error(kDelimitedTextDriver, file, "IMPORT_DELIMITED", err), where) ==
-        Choice::Default)
-      return;
-  }
   OpenTable& t = *table_;
-  reserve_lines(t, data);
-  for_each_line(data, [&](BytesView line) {
-    if (cancel_requested()) rt_.poll_cancel("IMPORT_DELIMITED", where);
-    t.append_blank();
-    char* record = t.record(t.record_count - 1);
-    std::size_t at = 0;
-    for (const FieldSlot& slot : t.fields) {
-      while (at < line.size() && line[at] == ' ') ++at;
-      if (at == line.size()) break;
-      std::size_t end = line.find(' ', at);
-      if (end == BytesView::npos) end = line.size();
-      std::size_t n = std::min(end - at, static_cast<std::size_t>(slot.def.width));
-      std::memcpy(record + slot.offset, line.data() + at, n);
-      at = end;
-    }
-  });
+  const bool imported = import_lines(
+      rt_, t, file, kDelimitedTextDriver, "IMPORT_DELIMITED", where,
+      [&](char* record, BytesView line) {
+        std::size_t at = 0;
+        for (const FieldSlot& slot : t.fields) {
+          while (at < line.size() && line[at] == ' ') ++at;
+          if (at == line.size()) break;
+          std::size_t end = line.find(' ', at);
+          if (end == BytesView::npos) end = line.size();
+          std::size_t n = std::min(end - at, static_cast<std::size_t>(slot.def.width));
+          std::memcpy(record + slot.offset, line.data() + at, n);
+          at = end;
+        }
+      });
+  if (!imported) return;
   if (t.indexed) rebuild_index(where);
   go_top(where);
 }
@@ -439,7 +451,7 @@ void WorkTable::pack(Site where) {
     const char* record = t.record(i);
     if (record[0] == kDeletedRecord) continue;
     if (kept != static_cast<std::size_t>(i)) {
-      std::memmove(&t.records[kept * t.record_length], record, t.record_length);
+      std::memmove(t.record(static_cast<long>(kept)), record, t.record_length);
     }
     ++kept;
   }
@@ -488,13 +500,15 @@ bool WorkTable::deleted() const {
   return table_->record(table_->physical(table_->position))[0] == kDeletedRecord;
 }
 
-Bytes WorkTable::field(std::string_view name) const {
-  if (!table_) return Bytes();
+Bytes WorkTable::field(std::string_view name) const { return Bytes(field_view(name)); }
+
+BytesView WorkTable::field_view(std::string_view name) const {
+  if (!table_) return BytesView();
   const FieldSlot* slot = table_->find(name);
-  if (!slot) return Bytes();
+  if (!slot) return BytesView();
   const std::size_t width = static_cast<std::size_t>(slot->def.width);
-  if (table_->at_end()) return Bytes(width, ' ');
-  return Bytes(table_->record(table_->physical(table_->position)) + slot->offset, width);
+  if (table_->at_end()) return BytesView(table_->blank_record).substr(0, width);
+  return BytesView(table_->record(table_->physical(table_->position)) + slot->offset, width);
 }
 
 void WorkTable::store(std::string_view name, BytesView value) {
@@ -504,13 +518,14 @@ void WorkTable::store(std::string_view name, BytesView value) {
   const std::size_t width = static_cast<std::size_t>(slot->def.width);
   char* at = table_->record(table_->physical(table_->position)) + slot->offset;
   std::size_t n = std::min(width, value.size());
-  std::memcpy(at, value.data(), n);
+  // The value may be a view of the record itself.
+  std::memmove(at, value.data(), n);
   std::memset(at + n, ' ', width - n);
   table_->dirty = true;
 }
 
 long WorkTable::number_field(std::string_view name) const {
-  Bytes text = full_trim(field(name));
+  Bytes text = full_trim(field_view(name));
   long value = 0;
   bool negative = !text.empty() && text[0] == '-';
   for (std::size_t i = negative ? 1 : 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)

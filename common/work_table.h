@@ -83,6 +83,10 @@ class WorkTable {
 
   // The field of the current record, full width (blanks at the end position).
   Bytes field(std::string_view name) const;
+  // The same bytes where the table holds them, without a copy: they follow
+  // later stores, and the view is valid until records are added or removed
+  // or the table is closed.
+  BytesView field_view(std::string_view name) const;
   // Stores into the field of the current record, cut or blank-padded.
   void store(std::string_view name, BytesView value);
   // Numeric fields: the whole number the field holds / stores one.

@@ -360,6 +360,20 @@ TEST_F(WorkTableTest, ImportAppendsToWhatTheTableHolds) {
   EXPECT_EQ(rows(), (std::vector<Bytes>{pad("old", 164), pad("new", 164)}));
 }
 
+// The input is read a megabyte at a time: a CR LF split between two reads, a
+// line longer than one read and the end mark after them give the lines a
+// small file would.
+TEST_F(WorkTableTest, ImportOfALargeFileCutsTheSameLines) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const Bytes first(kMiB - 1, 'a');       // its CR ends the first megabyte
+  const Bytes second = numbered(3 * kMiB - 2);  // its CR ends the fourth
+  write_file("in.dlx", first + "\r\n" + second + "\r\n\r\r\nlast\x1A");
+  table_.create("dlx_data", kFenwopt);
+  table_.import_fixed("in.dlx");
+  EXPECT_EQ(rows(), (std::vector<Bytes>{pad(first, 164), pad(second, 164), pad("\r", 164),
+                                        pad("last", 164)}));
+}
+
 // --- blank-delimited import ------------------------------------------------
 
 struct DelimitedCase {

@@ -17,18 +17,18 @@ void MAKE_COD(Run& run, Site called_from) {
 
   // The number text is the first three bytes; the 4-byte field pads it with
   // one blank, which the mark below carries along and the export trims.
-  table.for_each([&] { table.store("CHRNO", substring(table.field("INPUT"), 1, 3)); });
+  table.for_each([&] { table.store("CHRNO", substring(table.field_view("INPUT"), 1, 3)); });
 
   // A blank character (32, 288, ...) is trimmed away, so the colon moves to
   // column 1 and the name one column to the left.
   table.for_each([&] {
-    Bytes character = code_character(number_from_text(table.field("CHRNO")));
-    table.store("OUTPUT", right_trim(character) + ":" + substring(table.field("INPUT"), 4));
+    Bytes character = code_character(number_from_text(table.field_view("CHRNO")));
+    table.store("OUTPUT", right_trim(character) + ":" + substring(table.field_view("INPUT"), 4));
   });
 
   // Five bytes take the place of four; the store cuts the 81 bytes to 80.
   table.for_each([&] {
-    table.store("OUTPUT", insert(table.field("OUTPUT"), 48, 4, "#" + table.field("CHRNO")));
+    table.store("OUTPUT", insert(table.field_view("OUTPUT"), 48, 4, "#" + table.field("CHRNO")));
   });
 
   table.export_delimited(OUTFILE, {"OUTPUT"});

@@ -25,10 +25,10 @@ constexpr BytesView kNul = "\0"sv;
 void cut_names_at_bar(WorkTable& table) {
   table.for_each(
       [&] {
-        const Bytes name = table.field("PSNAME");
+        const BytesView name = table.field_view("PSNAME");
         table.store("PSNAME", substring(name, 1, first_position("|", name) - 1));
       },
-      [&] { return contains("|", table.field("PSNAME")); });
+      [&] { return contains("|", table.field_view("PSNAME")); });
 }
 
 // Puts the line head in front of every name, and turns every character number
@@ -37,7 +37,7 @@ void cut_names_at_bar(WorkTable& table) {
 void start_lines(WorkTable& table) {
   table.for_each([&] {
     table.store("PSNAME", Bytes(kLineHead) + table.field("PSNAME"));
-    const Bytes number_token = substring(table.field("XYCHRNO"), 1, kCharacterNumberWidth);
+    const Bytes number_token = substring(table.field_view("XYCHRNO"), 1, kCharacterNumberWidth);
     table.store("XYCHRNO",
                 right_trim(code_character(number_from_text(number_token))) + Bytes(kClosing));
   });
@@ -47,21 +47,21 @@ void start_lines(WorkTable& table) {
 // gives an empty replacement text.
 void drop_nul_characters(WorkTable& table) {
   table.for_each([&] { table.store("XYCHRNO", kClosing); },
-                 [&] { return prefix_equal(table.field("XYCHRNO"), kNul); });
+                 [&] { return prefix_equal(table.field_view("XYCHRNO"), kNul); });
 }
 
 // A XyWrite code, where the line gives one, replaces the character.
 void take_codes(WorkTable& table) {
   table.for_each(
-      [&] { table.store("XYCHRNO", right_trim(table.field("XYCODE")) + Bytes(kClosing)); },
-      [&] { return !is_blank(table.field("XYCODE")); });
+      [&] { table.store("XYCHRNO", right_trim(table.field_view("XYCODE")) + Bytes(kClosing)); },
+      [&] { return !is_blank(table.field_view("XYCODE")); });
 }
 
 // Joins name and replacement into the replace line; the field keeps what fits.
 void finish_lines(WorkTable& table) {
   table.for_each([&] {
     table.store("PSNAME",
-                right_trim(table.field("PSNAME")) + Bytes(kNameEnd) + table.field("XYCHRNO"));
+                right_trim(table.field_view("PSNAME")) + Bytes(kNameEnd) + table.field("XYCHRNO"));
   });
 }
 
@@ -98,7 +98,7 @@ void MAKE_RLN(Run& run, Site called_from) {
   // one line end, so that the tail opening line starts a line of its own.
   MAIN_RLN = substring(MAIN_RLN, 1, static_cast<long>(MAIN_RLN.size()) - 2) + TELA;
 
-  write_output(run.rt, OUTFILE, START_RLN + MAIN_RLN + DEL_EMPTY + MERGE_LINES + END_RLN);
+  write_output(run.rt, OUTFILE, concat({START_RLN, MAIN_RLN, DEL_EMPTY, MERGE_LINES, END_RLN}));
 }
 
 }  // namespace xy

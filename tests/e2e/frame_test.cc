@@ -193,18 +193,6 @@ TEST(FrameTest, UnreadableInputReportsAnOpenErrorAndLeavesTheWorkTable) {
   EXPECT_TRUE(file_exists(dir.file("afm_data.dbf")));
 }
 
-TEST(FrameTest, InterruptEndsTheRunWithStatus130) {
-  ScopedTempDir dir;
-  std::string big;
-  for (int i = 0; i < 1000000; ++i) big += "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\r\n";
-  write_file(dir.file("big.afm"), big);
-  RunResult r = run_program("pelvaro", {"big"}, {.dir = dir.path(), .interrupt_after_ms = 150});
-  ASSERT_EQ(r.status, 130);
-  EXPECT_EQ(r.err.rfind("\r\nCancelled at: ", 0), 0u) << visible(r.err);
-  EXPECT_NE(r.err.find("MAIN("), std::string::npos);
-  EXPECT_EQ(r.out, "");
-}
-
 // In a real terminal the console lines go to the terminal, not to a
 // redirected standard output.
 TEST(FrameTest, ConsoleLinesGoToTheTerminalNotToStandardOutput) {

@@ -30,13 +30,21 @@ constexpr uid_t kNobody = 65534;
 // A copy of the program in a directory every user can reach, since the build
 // tree may lie below a directory that an unprivileged user cannot enter.
 std::string world_reachable_copy(const std::string& name) {
-  static const std::string dir = [] {
+  // Removed again when the test process ends.
+  struct CopyDir {
+    std::string path;
+    ~CopyDir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const CopyDir dir = [] {
     std::string pattern = "/tmp/xyconv-bin-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     chmod(pattern.c_str(), 0755);
-    return pattern;
+    return CopyDir{pattern};
   }();
-  std::string copy = dir + "/" + name;
+  std::string copy = dir.path + "/" + name;
   if (!file_exists(copy)) {
     std::filesystem::copy_file(program_path(name), copy);
     chmod(copy.c_str(), 0755);
@@ -55,28 +63,60 @@ int temp_file(const std::string& contents, std::string* path) {
   return fd;
 }
 
+// The words of XY_TEST_WRAPPER, split at blanks; empty when it is not set.
+const std::vector<std::string>& wrapper_words() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    const char* value = std::getenv("XY_TEST_WRAPPER");
+    std::string word;
+    for (const char* c = value ? value : ""; ; ++c) {
+      if (*c == ' ' || *c == '\0') {
+        if (!word.empty()) out.push_back(word);
+        word.clear();
+        if (*c == '\0') break;
+      } else {
+        word += *c;
+      }
+    }
+    return out;
+  }();
+  return words;
+}
+
+// A wrapper such as valgrind makes every run many times slower.
+constexpr int kWrapperTimeFactor = 10;
+
 }  // namespace
 
 std::string program_path(const std::string& name) { return std::string(XY_PROGRAM_DIR) + "/" + name; }
 
 bool can_run_as_nobody() { return geteuid() == 0; }
 
-RunResult run_program(const std::string& name, const std::vector<std::string>& args,
-                      const RunOptions& options) {
+RunningProgram::RunningProgram(const std::string& name, const std::vector<std::string>& args,
+                               const RunOptions& options)
+    : name_(name), options_(options) {
   const std::string path = options.as_nobody ? world_reachable_copy(name) : program_path(name);
-  std::string in_path, out_path, err_path;
-  int in_fd = temp_file(options.stdin_bytes, &in_path);
-  int out_fd = temp_file("", &out_path);
-  int err_fd = temp_file("", &err_path);
+  int in_fd = temp_file(options.stdin_bytes, &in_path_);
+  int out_fd = temp_file("", &out_path_);
+  int err_fd = temp_file("", &err_path_);
 
-  std::vector<std::string> words = {name};
+  // argv as the child gets it, built before the fork.
+  std::vector<std::string> words = wrapper_words();
+  if (words.empty()) {
+    words.push_back(name);
+  } else {
+    words.push_back(path);
+    options_.timeout_ms *= kWrapperTimeFactor;
+  }
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  const bool wrapped = !wrapper_words().empty();
 
-  pid_t pid = fork();
-  if (pid == 0) {
+  start_ = std::chrono::steady_clock::now();
+  pid_ = fork();
+  if (pid_ == 0) {
     setsid();  // no controlling terminal: the console is standard output
     dup2(in_fd, 0);
     dup2(out_fd, 1);
@@ -91,43 +131,87 @@ RunResult run_program(const std::string& name, const std::vector<std::string>& a
     if (options.as_nobody) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
     }
-    execv(path.c_str(), argv.data());
+    if (wrapped) {
+      execvp(argv[0], argv.data());
+    } else {
+      execv(path.c_str(), argv.data());
+    }
     _exit(127);
   }
   close(in_fd);
   close(out_fd);
   close(err_fd);
+  if (pid_ < 0) ADD_FAILURE() << "cannot start " << name;
+}
 
-  RunResult result;
-  auto start = std::chrono::steady_clock::now();
-  bool interrupted = false;
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &wstatus_, 0);
+  }
+  for (const std::string* path : {&in_path_, &out_path_, &err_path_}) {
+    if (!path->empty()) unlink(path->c_str());
+  }
+}
+
+bool RunningProgram::ended() {
+  if (reaped_ || pid_ <= 0) return true;
+  reaped_ = waitpid(pid_, &wstatus_, WNOHANG) == pid_;
+  return reaped_;
+}
+
+void RunningProgram::send(int signal) {
+  if (pid_ > 0 && !reaped_) kill(pid_, signal);
+}
+
+bool RunningProgram::stop() {
+  if (ended()) return false;
+  kill(pid_, SIGSTOP);
   int wstatus = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
+  if (waitpid(pid_, &wstatus, WUNTRACED) != pid_) return false;
+  if (WIFSTOPPED(wstatus)) return true;
+  wstatus_ = wstatus;
+  reaped_ = true;
+  return false;
+}
+
+void RunningProgram::resume() { send(SIGCONT); }
+
+RunResult RunningProgram::wait() {
+  bool interrupted = false;
+  while (!ended()) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start)
+                  std::chrono::steady_clock::now() - start_)
                   .count();
-    if (!interrupted && options.interrupt_after_ms >= 0 && ms >= options.interrupt_after_ms) {
-      kill(pid, SIGINT);
+    if (!interrupted && options_.interrupt_after_ms >= 0 && ms >= options_.interrupt_after_ms) {
+      send(SIGINT);
       interrupted = true;
     }
-    if (ms > options.timeout_ms) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      ADD_FAILURE() << name << " timed out";
+    if (ms > options_.timeout_ms) {
+      send(SIGKILL);
+      reaped_ = waitpid(pid_, &wstatus_, 0) == pid_;
+      ADD_FAILURE() << name_ << " timed out";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
-  unlink(in_path.c_str());
-  unlink(out_path.c_str());
-  unlink(err_path.c_str());
+  RunResult result;
+  if (WIFEXITED(wstatus_)) result.status = WEXITSTATUS(wstatus_);
+  if (WIFSIGNALED(wstatus_)) result.status = 128 + WTERMSIG(wstatus_);
+  result.out = read_file(out_path_);
+  result.err = read_file(err_path_);
+  if (!wrapper_words().empty() && result.status != 0 && result.status != 1 &&
+      result.status != 130) {
+    ADD_FAILURE() << name_ << " under " << std::getenv("XY_TEST_WRAPPER") << " ended with status "
+                  << result.status << ":\n"
+                  << result.err;
+  }
   return result;
+}
+
+RunResult run_program(const std::string& name, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+  return RunningProgram(name, args, options).wait();
 }
 
 }  // namespace xy::test

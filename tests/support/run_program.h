@@ -1,6 +1,16 @@
 #pragma once
 // Runs one of the real programs as a child process, without a controlling
 // terminal (so its console lines go to standard output), in a given directory.
+//
+// When the environment variable XY_TEST_WRAPPER holds a command (for example
+// "valgrind --error-exitcode=97 -q"), each program runs under it: the command's
+// words, then the program's path and its arguments. A program under a wrapper
+// gets ten times the time, and a status other than 0, 1 or 130 (the only ones
+// the programs give) fails the test, so that the wrapper's error status shows
+// whatever the test itself checks.
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +34,41 @@ struct RunResult {
 
 // Path of a built program ("pelvaro", ...).
 std::string program_path(const std::string& name);
+
+// A program started in the background, for tests that act on it while it
+// runs (signals, a second run beside it). A program that was never waited
+// for is killed when the object goes away.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& name, const std::vector<std::string>& args,
+                 const RunOptions& options);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // True once the program has ended (it is then still to be waited for).
+  bool ended();
+  // Sends a signal to the program.
+  void send(int signal);
+  // Stops the program (SIGSTOP) and returns once it stands still; false when
+  // it ended instead.
+  bool stop();
+  // Lets a stopped program go on.
+  void resume();
+  // Waits for the end, sending SIGINT after interrupt_after_ms and killing the
+  // program after timeout_ms, and collects status and output.
+  RunResult wait();
+
+ private:
+  std::string name_;
+  RunOptions options_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int wstatus_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  std::string in_path_, out_path_, err_path_;
+};
 
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                       const RunOptions& options);

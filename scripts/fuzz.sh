@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the tree with clang, libFuzzer, AddressSanitizer and
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each fuzz target over its regression
 # inputs and then fuzzes it from its seed corpus for a bounded time.
 #   scripts/fuzz.sh [seconds per target]   (default 20)
@@ -22,11 +22,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXY_FUZZ=ON \
 cmake --build "$build" -j"$jobs" --target afm_fuzz enx_fuzz dlx_fuzz >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Every input writes and reads a few files: memory-backed is twice as fast.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Runs a target; on failure shows the end of its log and fails the script.
 run_logged() {

@@ -32,15 +32,9 @@ std::string rln_with(const std::string& body) {
   return empty.substr(0, 21) + body + empty.substr(23);
 }
 
-RunOptions in_dir(const ScopedTempDir& tmp) {
-  RunOptions options;
-  options.dir = tmp.path();
-  return options;
-}
-
 RunResult run_brisvaj(const ScopedTempDir& tmp, const std::string& enx) {
   write_file(tmp.file("cp850.enx"), enx);
-  return run_program("brisvaj", {"cp850.enx"}, in_dir(tmp));
+  return run_program("brisvaj", {"cp850.enx"}, in_dir(tmp.path()));
 }
 
 struct LineCase {
@@ -152,7 +146,7 @@ TEST(BrisvajTest, InputNameWithoutDotGivesTheBareNameRln) {
   ScopedTempDir tmp;
   const std::string input = "d.enx\\cp850";
   write_file(tmp.file(input), read_fixture("brisvaj/two_lines.enx"));
-  const RunResult result = run_program("brisvaj", {input}, in_dir(tmp));
+  const RunResult result = run_program("brisvaj", {input}, in_dir(tmp.path()));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(visible(read_file(tmp.file("rln"))), visible(read_fixture("brisvaj/two_lines.rln")));
   EXPECT_EQ(list_dir(tmp.path()), (std::vector<std::string>{input, "rln"}));
@@ -170,7 +164,7 @@ TEST(BrisvajTest, UsageTextWithoutExactlyOneUsableArgument) {
     ScopedTempDir tmp;
     write_file(tmp.file("cp850.enx"), "Adieresis 142\r\n");
     write_file(tmp.file("cp437.enx"), "Adieresis 142\r\n");
-    const RunResult result = run_program("brisvaj", arguments, in_dir(tmp));
+    const RunResult result = run_program("brisvaj", arguments, in_dir(tmp.path()));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(visible(result.out), visible(usage));
     EXPECT_EQ(list_dir(tmp.path()), (std::vector<std::string>{"cp437.enx", "cp850.enx"}));

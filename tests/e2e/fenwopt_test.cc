@@ -20,12 +20,6 @@ using namespace std::string_literals;
 const std::string kCrLf = "\r\n";
 const std::string kEof = "\x1a";
 
-RunOptions in_dir(const std::string& dir) {
-  RunOptions options;
-  options.dir = dir;
-  return options;
-}
-
 std::string blanks(int n) { return std::string(n, ' '); }
 
 // 50 distinct name bytes, so that a lost or shifted column shows.

@@ -22,18 +22,8 @@ namespace {
 const std::string kCrLf = "\r\n";
 const std::string kEof = "\x1a";
 
-RunOptions in_dir(const std::string& dir) {
-  RunOptions options;
-  options.dir = dir;
-  return options;
-}
-
 // The lines of an AFM file, each with CR LF.
-std::string afm(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + kCrLf;
-  return text;
-}
+std::string afm(const std::vector<std::string>& lines) { return crlf_lines(lines); }
 
 std::string tbl(const std::string& name, const std::string& space_width,
                 const std::vector<std::string>& width_lines) {

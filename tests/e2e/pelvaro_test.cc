@@ -18,19 +18,6 @@ using namespace std::string_literals;
 
 using Lines = std::vector<std::string>;
 
-// Options that run a program in `dir` and change nothing else.
-RunOptions in_dir(const std::string& dir) {
-  RunOptions options;
-  options.dir = dir;
-  return options;
-}
-
-std::string crlf_lines(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A replace routine without replace lines is the start block and CR LF (21
 // bytes), then the tail opening line, the merge loop, the end block and 0x1A.
 std::string routine_with(const Lines& replace_lines) {

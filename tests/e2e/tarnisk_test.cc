@@ -16,19 +16,6 @@ using namespace std::string_literals;
 
 using Lines = std::vector<std::string>;
 
-// Options that run a program in `dir` and change nothing else.
-RunOptions in_dir(const std::string& dir) {
-  RunOptions options;
-  options.dir = dir;
-  return options;
-}
-
-std::string crlf_lines(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A documentation file: its lines and 0x1A, or nothing at all without lines.
 std::string stx_of(const Lines& lines) {
   return lines.empty() ? std::string() : crlf_lines(lines) + "\x1A";

@@ -47,6 +47,12 @@ std::string fixture_path(const std::string& relative) {
 
 std::string read_fixture(const std::string& relative) { return read_file(fixture_path(relative)); }
 
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 std::string visible(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {

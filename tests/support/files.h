@@ -14,6 +14,9 @@ std::vector<std::string> list_dir(const std::string& path);
 std::string fixture_path(const std::string& relative);
 std::string read_fixture(const std::string& relative);
 
+// The lines, each followed by CR LF.
+std::string crlf_lines(const std::vector<std::string>& lines);
+
 // Printable form of bytes for failure messages: non-printable bytes as \xNN.
 std::string visible(const std::string& bytes);
 

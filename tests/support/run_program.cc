@@ -88,6 +88,12 @@ constexpr int kWrapperTimeFactor = 10;
 
 }  // namespace
 
+RunOptions in_dir(const std::string& dir) {
+  RunOptions options;
+  options.dir = dir;
+  return options;
+}
+
 std::string program_path(const std::string& name) { return std::string(XY_PROGRAM_DIR) + "/" + name; }
 
 bool can_run_as_nobody() { return geteuid() == 0; }

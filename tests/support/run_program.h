@@ -32,6 +32,9 @@ struct RunResult {
   std::string err;  // standard error
 };
 
+// Options that run a program in `dir` and change nothing else.
+RunOptions in_dir(const std::string& dir);
+
 // Path of a built program ("pelvaro", ...).
 std::string program_path(const std::string& name);
 

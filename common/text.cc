@@ -106,10 +106,20 @@ Bytes left_pad(BytesView t, long width) {
   return result;
 }
 
-Bytes right_trim(BytesView t) {
-  const size_t last = t.find_last_not_of(' ');
-  return last == BytesView::npos ? Bytes() : Bytes(t.substr(0, last + 1));
+size_t right_trimmed_length(BytesView t) {
+  // A field is mostly blank padding: step over it a block at a time rather
+  // than a byte at a time.
+  static constexpr BytesView kBlankBlock = "                ";
+  size_t length = t.size();
+  while (length >= kBlankBlock.size() &&
+         t.substr(length - kBlankBlock.size(), kBlankBlock.size()) == kBlankBlock) {
+    length -= kBlankBlock.size();
+  }
+  while (length > 0 && t[length - 1] == ' ') --length;
+  return length;
 }
+
+Bytes right_trim(BytesView t) { return Bytes(t.substr(0, right_trimmed_length(t))); }
 
 Bytes left_trim(BytesView t) {
   const auto first = std::find_if_not(t.begin(), t.end(), is_left_trim_byte);

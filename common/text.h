@@ -38,6 +38,8 @@ Bytes left_pad(BytesView t, long width);
 
 // Without trailing blanks (0x20 only).
 Bytes right_trim(BytesView t);
+// The length of `t` without its trailing blanks.
+size_t right_trimmed_length(BytesView t);
 // Without leading blanks, tabs, line feeds and carriage returns.
 Bytes left_trim(BytesView t);
 // Right trim, then left trim.

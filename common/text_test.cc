@@ -198,6 +198,22 @@ struct InsertCase {
   Bytes expected;
 };
 
+// Long fields: the blanks at the end are skipped in blocks, so every
+// count of text and blanks around the block size is tried.
+TEST(TextTest, RightTrimOfLongTexts) {
+  for (size_t kept = 0; kept <= 40; ++kept) {
+    for (size_t blanks = 0; blanks <= 40; ++blanks) {
+      // A blank inside the kept text must stay.
+      Bytes kept_text = repeat("a", static_cast<long>(kept));
+      if (kept > 2) kept_text[kept / 2] = ' ';
+      const Bytes text = kept_text + Bytes(blanks, ' ');
+      SCOPED_TRACE(std::to_string(kept) + " + " + std::to_string(blanks));
+      EXPECT_EQ(right_trimmed_length(text), kept);
+      EXPECT_EQ(right_trim(text), kept_text);
+    }
+  }
+}
+
 TEST(TextTest, ConcatJoinsEveryPartAsItIs) {
   EXPECT_EQ(concat({}), "");
   EXPECT_EQ(concat({"ab", "", "c"}), "abc");

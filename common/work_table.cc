@@ -411,9 +411,8 @@ void WorkTable::export_delimited(const std::string& file, const std::vector<std:
     for (const FieldSlot* slot : slots) {
       if (!slot) continue;
       BytesView value(record + slot->offset, static_cast<std::size_t>(slot->def.width));
-      std::size_t n = value.find_last_not_of(' ');
       if (buffer.size() != line_start) buffer.push_back(' ');
-      if (n != BytesView::npos) buffer.append(value.substr(0, n + 1));
+      buffer.append(value.substr(0, right_trimmed_length(value)));
     }
     buffer.append("\r\n");
     wrote_line = true;

@@ -36,7 +36,7 @@ void split_resolved(Disk& disk, const std::string& name, std::string* dir, std::
   std::size_t start = 0;
   dir->clear();
   if (!name.empty() && name[0] == '/') {
-    *dir = "/";
+    dir->push_back('/');
     start = 1;
   }
   for (;;) {

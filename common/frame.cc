@@ -21,11 +21,11 @@ bool argument_test(const ConverterSettings& settings, std::size_t count) {
   return settings.one_or_more_arguments ? count >= 1 : count == 1;
 }
 
-// The run from CREATE_DB on; `input` is the name the file test passed.
-void process_input(const ConverterSettings& settings, Run& run, const std::string& input) {
+// The run from CREATE_DB on, with the input name that the file test passed.
+void process_input(const ConverterSettings& settings, Run& run) {
   CREATE_DB(run.rt, run.table, settings.table, settings.layout);
   run.table.open(settings.table);
-  const std::string file = resolve_case(run.rt.disk(), input);
+  const std::string file = resolve_case(run.rt.disk(), run.input);
   if (settings.import == ImportKind::FixedWidth) {
     run.table.import_fixed(file);
   } else {
@@ -66,7 +66,7 @@ int MAIN(const ConverterSettings& settings, const std::vector<Bytes>& arguments,
 
   rt.on_end([&table] { table.close_quietly(); });
   try {
-    process_input(settings, run, run.input);
+    process_input(settings, run);
   } catch (const RunEnded& ended) {
     rt.close_tables_after_end();
     rt.on_end(nullptr);

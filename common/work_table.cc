@@ -213,25 +213,30 @@ void WorkTable::open(const std::string& table, Site where) {
   }
 }
 
+namespace {
+
+// Header, records and the closing 0x1A, from the start of the file.
+bool write_table_file(OpenTable& t, int* err) {
+  Bytes header = encode_dbf_header(t.layout, static_cast<unsigned long>(t.record_count), today());
+  bool ok = t.file->truncate(0, err) && t.file->write(header.data(), header.size(), err) ==
+                                            header.size();
+  for (std::size_t at = 0; ok && at < t.records.size(); at += kWriteChunk) {
+    std::size_t n = std::min(kWriteChunk, t.records.size() - at);
+    ok = t.file->write(t.records.data() + at, n, err) == n;
+  }
+  return ok && t.file->write("\x1A", 1, err) == 1;
+}
+
+}  // namespace
+
 bool WorkTable::write_out(Site where) {
   OpenTable& t = *table_;
   if (!t.dirty) return true;
   int err = 0;
-  Bytes header = encode_dbf_header(t.layout, static_cast<unsigned long>(t.record_count), today());
-  bool ok = t.file->truncate(0, &err) && t.file->write(header.data(), header.size(), &err) ==
-                                             header.size();
-  for (std::size_t at = 0; ok && at < t.records.size(); at += kWriteChunk) {
-    std::size_t n = std::min(kWriteChunk, t.records.size() - at);
-    ok = t.file->write(t.records.data() + at, n, &err) == n;
-  }
-  ok = ok && t.file->write("\x1A", 1, &err) == 1;
-  if (!ok) {
-    t.dirty = false;  // nothing more to try: the handler offers Quit alone
-    rt_.fail(write_error(kTableDriver, t.file_name, "TABLE_WRITE", err), where);
-    return false;
-  }
-  t.dirty = false;
-  return true;
+  const bool ok = write_table_file(t, &err);
+  t.dirty = false;  // after a failure nothing more to try: the handler offers Quit alone
+  if (!ok) rt_.fail(write_error(kTableDriver, t.file_name, "TABLE_WRITE", err), where);
+  return ok;
 }
 
 void WorkTable::close(Site where) {
@@ -250,17 +255,8 @@ void WorkTable::close(Site where) {
 void WorkTable::close_quietly() {
   closed_.reset();
   if (!table_) return;
-  OpenTable& t = *table_;
-  if (t.dirty) {
-    int err = 0;
-    Bytes header =
-        encode_dbf_header(t.layout, static_cast<unsigned long>(t.record_count), today());
-    if (t.file->truncate(0, &err) && t.file->write(header.data(), header.size(), &err) ==
-                                         header.size() &&
-        t.file->write(t.records.data(), t.records.size(), &err) == t.records.size()) {
-      t.file->write("\x1A", 1, &err);
-    }
-  }
+  int err = 0;
+  if (table_->dirty) write_table_file(*table_, &err);
   table_.reset();
 }
 

@@ -10,7 +10,7 @@ work=$(mktemp -d)
 cp examples/times.afm "$work/"
 (cd "$work" && "$OLDPWD/build/programs/pelvaro" times.afm </dev/null)
 echo
-for f in "$work"/times.*; do
+for f in "$work"/times.stx "$work"/times.sub "$work"/times.rls; do
   echo "== $(basename "$f") ($(wc -c <"$f") bytes)"
   od -An -c "$f" | head -20
 done

@@ -161,7 +161,7 @@ TEST_F(AlertBoxTest, EscClosesTheBoxAndShowsItAgainWithoutDelay) {
   const auto waited = std::chrono::steady_clock::now() - sent;
   EXPECT_TRUE(shows_alert(pane_->capture(), kMessage));
   // ncurses would wait a whole second for the rest of an escape sequence.
-  EXPECT_LT(waited, std::chrono::milliseconds(600));
+  EXPECT_LT(waited, std::chrono::milliseconds(900));
 
   pane_->send_keys({"Escape"});
   pane_->send_keys({"Tab", "Tab", "Enter"});

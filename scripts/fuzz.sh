@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, runs each fuzz target over its regression
 # inputs and then fuzzes it from its seed corpus for a bounded time.
 #   scripts/fuzz.sh [seconds per target]   (default 20)
+# The runs start from a fixed seed (FUZZ_SEED, default 1), so that a run of the
+# same tree explores the same inputs; set FUZZ_SEED=0 for a random one.
 # A finding fails the script; the input that caused it is left under
 # build-fuzz/fuzz-runs/<format>/artifacts/ and belongs, once fixed, under
 # fuzz/regressions/<format>/.
@@ -58,7 +60,7 @@ for format in afm enx dlx; do
 
   # Paths are absolute: an input runs in a directory of its own, and a
   # crash inside it writes the artifact from there.
-  run_logged "$runs/fuzz.log" "$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  run_logged "$runs/fuzz.log" "$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -seed="${FUZZ_SEED:-1}" \
     -print_final_stats=1 -artifact_prefix="$runs/artifacts/" "$runs/corpus" "${seeds[@]}"
   echo "fuzz: ${format}_fuzz: ${#found[@]} regression inputs," \
     "$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$runs/fuzz.log" | grep -o '[0-9]*$')" \

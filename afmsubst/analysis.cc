@@ -113,7 +113,7 @@ void ANALYSIS(Run& run, Site called_from) {
   wrap_substitution_table(run, OUTFILE2);
 
   // 7. Pelvaro goes on to the replace routine.
-  if (run.st_rls) write_replace_routine(run);
+  if (run.writes_replace_routine) write_replace_routine(run);
 }
 
 }  // namespace xy

@@ -53,7 +53,7 @@ ConverterSettings afm_substitution_settings() {
 
 ConverterSettings pelvaro_settings() {
   ConverterSettings s = afm_substitution_settings();
-  s.st_rls = 1;
+  s.writes_replace_routine = true;
   s.usage = {
       "Syntax  : PELVARO filename[.afm] (extension optional)",
       "Purpose : make XyWrite RLS files for non-reencoded fonts (Symbol or Dingbats).",
@@ -67,7 +67,6 @@ ConverterSettings pelvaro_settings() {
 
 ConverterSettings tarnisk_settings() {
   ConverterSettings s = afm_substitution_settings();
-  s.st_rls = 0;
   s.usage = {
       "Syntax  : TARNISK filename[.afm] (extension optional)",
       "Purpose : make XyWrite PostScript substitution tables from AFM files,",

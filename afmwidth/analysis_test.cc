@@ -47,7 +47,7 @@ TEST(Analysis, FailedReadBackOfTheTableGoesToTheErrorHandler) {
     test::TestRuntime t(disk);
     t.alert.answers.assign(c.answers.begin(), c.answers.end());
 
-    EXPECT_EQ(MAIN(molvent_settings(), {"times.afm"}, t.rt), c.status);
+    EXPECT_EQ(convert(molvent_settings(), {"times.afm"}, t.rt), c.status);
     ASSERT_EQ(t.alert.shown.size(), 1u);
     ASSERT_FALSE(t.alert.shown[0].lines.empty());
     EXPECT_NE(t.alert.shown[0].lines[0].find("1001  Open error: times.tbl"), std::string::npos)

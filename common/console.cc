@@ -21,6 +21,15 @@ void FdOutput::write(BytesView bytes) {
   }
 }
 
+void occupy_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one that is missing.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened > 2) ::close(opened);
+  }
+}
+
 std::unique_ptr<Output> open_console() {
   int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) return std::make_unique<FdOutput>(fd, true);

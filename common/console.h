@@ -20,6 +20,11 @@ class FdOutput : public Output {
   bool owned_;
 };
 
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is not open, so
+// that no file the run opens later takes one of them and receives what is
+// meant for standard output or the error output.
+void occupy_standard_descriptors();
+
 // The terminal of the process (/dev/tty), else standard output.
 std::unique_ptr<Output> open_console();
 

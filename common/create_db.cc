@@ -14,7 +14,7 @@ const Layout& structure_layout() {
   return layout;
 }
 
-void CREATE_DB(Runtime& rt, WorkTable& work, const std::string& table, const Layout& layout,
+void create_work_table(Runtime& rt, WorkTable& work, const std::string& table, const Layout& layout,
                Site called_from) {
   RoutineScope scope(rt, "CREATE_DB", called_from);
   work.create(kStructureTable, structure_layout());
@@ -41,7 +41,7 @@ void CREATE_DB(Runtime& rt, WorkTable& work, const std::string& table, const Lay
   }
   work.create(table, fields);
   work.close();
-  rt.disk().remove(std::string(kStructureTable) + ".dbf");
+  work.delete_file(std::string(kStructureTable) + ".dbf");
 }
 
 }  // namespace xy

@@ -1,6 +1,7 @@
 #pragma once
-// CREATE_DB: makes the converter's work table, empty, by way of the structure
-// file tmp_sa1.dbf, which describes its fields and is deleted again.
+// Makes the converter's work table, empty, by way of the structure file
+// tmp_sa1.dbf, which describes its fields and is deleted again. The routine
+// shows as CREATE_DB in "Called from" lines.
 #include <string>
 
 #include "common/runtime.h"
@@ -15,7 +16,7 @@ const Layout& structure_layout();
 
 // Afterwards `table` + ".dbf" exists with `layout` and no records, the
 // structure file is gone and no table is open.
-void CREATE_DB(Runtime& rt, WorkTable& work, const std::string& table, const Layout& layout,
+void create_work_table(Runtime& rt, WorkTable& work, const std::string& table, const Layout& layout,
                Site called_from = Site::current());
 
 }  // namespace xy

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "common/bytes.h"
-#include "common/work_table.h"
+#include "common/table_layout.h"
 
 namespace xy {
 

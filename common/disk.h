@@ -23,8 +23,8 @@ class DiskFile {
   // Moves to the start and cuts the file to `size` bytes.
   virtual bool truncate(long long size, int* err) = 0;
   virtual bool seek(long long offset, int* err) = 0;
-  // Names this file's content as it is now (device, inode, size, time of the
-  // last change); the empty text when that cannot be told.
+  // Names the file itself (device and inode), whatever name it goes by; the
+  // empty text when that cannot be told.
   virtual std::string identity() = 0;
 };
 
@@ -32,28 +32,42 @@ class Disk {
  public:
   virtual ~Disk() = default;
 
-  // Creates or empties a file held exclusively (another holder gives EWOULDBLOCK
-  // before the file is touched).
-  virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) = 0;
-  // Opens an existing file for reading and writing, held exclusively.
-  virtual std::unique_ptr<DiskFile> open_exclusive(const std::string& name, int* err) = 0;
+  // A scratch file of the run: created, or emptied once it is held
+  // exclusively (another holder gives EWOULDBLOCK before the file is touched).
+  // The names are fixed and known to everybody, so a name that is a symbolic
+  // link, or that has a second hard link, or is no plain file, is refused
+  // with EACCES rather than followed into somebody else's file.
+  virtual std::unique_ptr<DiskFile> create_scratch(const std::string& name, int* err) = 0;
+  // An existing scratch file, held exclusively, refused as above.
+  virtual std::unique_ptr<DiskFile> open_scratch(const std::string& name, int* err) = 0;
+  // Deletes the scratch file `name` when it is still the file `held`; false
+  // otherwise.
+  virtual bool remove_scratch(const std::string& name, DiskFile& held) = 0;
+
   // Opens a file for reading, shared with every other reader; refused with
   // EWOULDBLOCK while another holder keeps the file exclusively.
   virtual std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) = 0;
-  // Creates or empties a file for writing, not locked (the text exports).
+  // An output written whole: created, or emptied once it is held exclusively.
+  // Outputs follow symbolic links as any tool's outputs do.
+  virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) = 0;
+  // An output written as it is exported: created or emptied, not locked.
   virtual std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) = 0;
-  // Deletes a file; false when it could not be deleted.
-  virtual bool remove(const std::string& name) = 0;
+
+  // From now on no file that this disk creates or empties may be the file
+  // that `name` denotes now (the run's input): such a creation is refused with
+  // EACCES before anything is written. An empty name lifts the guard.
+  virtual void guard_input(const std::string& name) = 0;
+
   // Names of the entries of a directory ("" is the current one); false when it
   // cannot be read.
   virtual bool list_directory(const std::string& dir, std::vector<std::string>* names) = 0;
   // True when the name (following symbolic links) is a regular file.
   virtual bool is_regular_file(const std::string& name) = 0;
-  // True when the name (following symbolic links) is a directory.
-  virtual bool is_directory(const std::string& name) = 0;
 };
 
-// The real file system of this machine.
+// The real file system of this machine: a disk of its own for each run.
+std::unique_ptr<Disk> make_system_disk();
+// One such disk shared by whoever needs no guard of their own (tests).
 Disk& system_disk();
 
 }  // namespace xy

@@ -14,10 +14,20 @@
 namespace xy {
 namespace {
 
+// How often a scratch file is opened anew when the run that held it deleted
+// it between our opening and our lock.
+constexpr int kLockAttempts = 100;
+
+std::string identity_of(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
 class PosixFile : public DiskFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override { ::close(fd_); }
+
+  int fd() const { return fd_; }
 
   std::size_t write(const char* data, std::size_t size, int* err) override {
     std::size_t done = 0;
@@ -66,10 +76,8 @@ class PosixFile : public DiskFile {
 
   std::string identity() override {
     struct stat st;
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    if (fstat(fd_, &st) != 0) return std::string();
+    return identity_of(st);
   }
 
   bool seek(long long offset, int* err) override {
@@ -86,7 +94,8 @@ class PosixFile : public DiskFile {
 
 enum class Lock { None, Shared, Exclusive };
 
-std::unique_ptr<DiskFile> open_file(const std::string& name, int flags, Lock lock, int* err) {
+// Opens `name`; a directory is refused. No lock is taken yet.
+std::unique_ptr<PosixFile> open_plain(const std::string& name, int flags, int* err) {
   if (name.empty()) {
     *err = ENOENT;
     return nullptr;
@@ -96,47 +105,67 @@ std::unique_ptr<DiskFile> open_file(const std::string& name, int flags, Lock loc
     *err = errno;
     return nullptr;
   }
+  auto file = std::make_unique<PosixFile>(fd);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
     *err = EISDIR;
     return nullptr;
   }
-  if (lock == Lock::Exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  return file;
+}
+
+bool take_lock(PosixFile& file, Lock lock, int* err) {
+  if (lock == Lock::Exclusive && flock(file.fd(), LOCK_EX | LOCK_NB) != 0) {
     *err = errno;
-    ::close(fd);
-    return nullptr;
+    return false;
   }
   // A reader lets other readers in but keeps out a file that someone holds
   // exclusively (a table that is open, possibly in this very run). Where the
   // file system has no locks, reading goes ahead.
-  if (lock == Lock::Shared && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (lock == Lock::Shared && flock(file.fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     *err = EWOULDBLOCK;
-    ::close(fd);
-    return nullptr;
+    return false;
   }
-  return std::make_unique<PosixFile>(fd);
+  return true;
 }
 
 class PosixDisk : public Disk {
  public:
-  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override {
-    // The lock is taken before the file is emptied, so a file that another
-    // run holds is left as it is.
-    auto file = open_file(name, O_RDWR | O_CREAT, Lock::Exclusive, err);
+  std::unique_ptr<DiskFile> create_scratch(const std::string& name, int* err) override {
+    auto file = hold_scratch(name, O_RDWR | O_CREAT, err);
     if (file && !file->truncate(0, err)) return nullptr;
     return file;
   }
-  std::unique_ptr<DiskFile> open_exclusive(const std::string& name, int* err) override {
-    return open_file(name, O_RDWR, Lock::Exclusive, err);
+
+  std::unique_ptr<DiskFile> open_scratch(const std::string& name, int* err) override {
+    return hold_scratch(name, O_RDWR, err);
   }
+
+  bool remove_scratch(const std::string& name, DiskFile& held) override {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0 || identity_of(st) != held.identity()) return false;
+    return ::unlink(name.c_str()) == 0;
+  }
+
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override {
-    return open_file(name, O_RDONLY, Lock::Shared, err);
+    auto file = open_plain(name, O_RDONLY, err);
+    if (file && !take_lock(*file, Lock::Shared, err)) return nullptr;
+    return file;
   }
+
+  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override {
+    return create_output(name, O_RDWR, Lock::Exclusive, err);
+  }
+
   std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) override {
-    return open_file(name, O_WRONLY | O_CREAT | O_TRUNC, Lock::None, err);
+    return create_output(name, O_WRONLY, Lock::None, err);
   }
-  bool remove(const std::string& name) override { return ::unlink(name.c_str()) == 0; }
+
+  void guard_input(const std::string& name) override {
+    struct stat st;
+    guarded_ = !name.empty() && stat(name.c_str(), &st) == 0 ? identity_of(st) : std::string();
+  }
+
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return false;
@@ -147,21 +176,66 @@ class PosixDisk : public Disk {
     closedir(d);
     return true;
   }
+
   bool is_regular_file(const std::string& name) override {
     struct stat st;
     return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
-  bool is_directory(const std::string& name) override {
-    struct stat st;
-    return stat(name.empty() ? "." : name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+
+ private:
+  // True (with EACCES) when `file` is the run's input.
+  bool is_guarded(PosixFile& file, int* err) {
+    if (guarded_.empty() || file.identity() != guarded_) return false;
+    *err = EACCES;
+    return true;
   }
+
+  // The file is emptied only once it is held and known not to be the input.
+  std::unique_ptr<DiskFile> create_output(const std::string& name, int flags, Lock lock,
+                                          int* err) {
+    auto file = open_plain(name, flags | O_CREAT, err);
+    if (!file || !take_lock(*file, lock, err) || is_guarded(*file, err) ||
+        !file->truncate(0, err)) {
+      return nullptr;
+    }
+    return file;
+  }
+
+  // Opens and locks a scratch file that is a plain file under this name alone.
+  // A run that held the file may delete it between our opening and our lock;
+  // the name then leads to a new file (or none), and the opening starts over.
+  std::unique_ptr<DiskFile> hold_scratch(const std::string& name, int flags, int* err) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+      auto file = open_plain(name, flags | O_NOFOLLOW, err);
+      if (!file) {
+        if (*err == ELOOP) *err = EACCES;  // the name is a symbolic link
+        return nullptr;
+      }
+      struct stat st;
+      if (fstat(file->fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+        *err = EACCES;
+        return nullptr;
+      }
+      if (!take_lock(*file, Lock::Exclusive, err)) return nullptr;
+      struct stat now;
+      if (lstat(name.c_str(), &now) != 0 || identity_of(now) != identity_of(st)) continue;
+      if (is_guarded(*file, err)) return nullptr;
+      return file;
+    }
+    *err = EWOULDBLOCK;
+    return nullptr;
+  }
+
+  std::string guarded_;  // identity of the run's input; empty for none
 };
 
 }  // namespace
 
+std::unique_ptr<Disk> make_system_disk() { return std::make_unique<PosixDisk>(); }
+
 Disk& system_disk() {
-  static PosixDisk disk;
-  return disk;
+  static const std::unique_ptr<Disk> disk = make_system_disk();
+  return *disk;
 }
 
 }  // namespace xy

@@ -1,6 +1,7 @@
 #include "common/frame.h"
 
 #include <memory>
+#include <new>
 
 #include "common/command_line.h"
 #include "common/console.h"
@@ -13,7 +14,7 @@
 namespace xy {
 namespace {
 
-void SYNTAX(Runtime& rt, const ConverterSettings& settings) {
+void write_usage(Runtime& rt, const ConverterSettings& settings) {
   for (const Bytes& line : settings.usage) rt.console_line(line);
 }
 
@@ -21,18 +22,31 @@ bool argument_test(const ConverterSettings& settings, std::size_t count) {
   return settings.one_or_more_arguments ? count >= 1 : count == 1;
 }
 
-// The run from CREATE_DB on, with the input name that the file test passed.
-void process_input(const ConverterSettings& settings, Run& run) {
-  CREATE_DB(run.rt, run.table, settings.table, settings.layout);
+// While a run lasts, its disk refuses to create or empty the input file under
+// any name: an output or scratch name that leads to it gets a Create error.
+class InputGuard {
+ public:
+  InputGuard(Disk& disk, const std::string& input) : disk_(disk) { disk_.guard_input(input); }
+  ~InputGuard() { disk_.guard_input(""); }
+  InputGuard(const InputGuard&) = delete;
+  InputGuard& operator=(const InputGuard&) = delete;
+
+ private:
+  Disk& disk_;
+};
+
+// The run from the work table's creation on, with the input file that the
+// file test passed.
+void process_input(const ConverterSettings& settings, Run& run, const std::string& file) {
+  create_work_table(run.rt, run.table, settings.table, settings.layout);
   run.table.open(settings.table);
-  const std::string file = resolve_case(run.rt.disk(), run.input);
   if (settings.import == ImportKind::FixedWidth) {
     run.table.import_fixed(file);
   } else {
     run.table.import_delimited(file);
   }
 
-  run.input = FILEBASE(run.input);
+  run.input = base_name(run.input);
   // The output names: the base name up to and including its first dot, then
   // the extension letters.
   const Bytes stem = substring(run.input, 1, first_position(".", run.input));
@@ -41,49 +55,61 @@ void process_input(const ConverterSettings& settings, Run& run) {
   }
 
   settings.process(run, Site::current());
-  run.table.close_all();
-  for (const std::string& scratch : settings.scratch_files) run.rt.disk().remove(scratch);
+  run.table.close();
+  for (const std::string& scratch : settings.scratch_files) run.table.delete_file(scratch);
   if (settings.report) {
     for (const Bytes& line : settings.report(run)) run.rt.console_line(line);
   }
 }
 
+// A run that ends early closes its open table with the data written; every
+// scratch file stays as it is at that moment.
+int end_early(WorkTable& table, int status) {
+  table.close_quietly();
+  return status;
+}
+
 }  // namespace
 
-int MAIN(const ConverterSettings& settings, const std::vector<Bytes>& arguments, Runtime& rt) {
+int convert(const ConverterSettings& settings, const std::vector<Bytes>& arguments, Runtime& rt) {
   RoutineScope scope(rt, "MAIN", Site::current());
   if (!argument_test(settings, arguments.size())) {
-    SYNTAX(rt, settings);
-    return 0;
+    write_usage(rt, settings);
+    return kNothingConverted;
   }
-  WorkTable table(rt);
-  Run run{rt, table, lower_case(arguments[0]), {}, settings.st_rls == 1};
-  if (!contains(settings.default_extension, run.input)) run.input += settings.default_extension;
-  if (!file_test(rt.disk(), run.input)) {
-    SYNTAX(rt, settings);
-    return 0;
+  Bytes input = lower_case(arguments[0]);
+  if (!contains(settings.default_extension, input)) input += settings.default_extension;
+  if (!file_test(rt.disk(), input)) {
+    write_usage(rt, settings);
+    return kNothingConverted;
   }
 
-  rt.on_end([&table] { table.close_quietly(); });
+  const std::string file = resolve_case(rt.disk(), input);
+  const InputGuard guard(rt.disk(), file);
+  WorkTable table(rt);
+  Run run{rt, table, input, {}, settings.writes_replace_routine};
   try {
-    process_input(settings, run);
+    process_input(settings, run, file);
   } catch (const RunEnded& ended) {
-    rt.close_tables_after_end();
-    rt.on_end(nullptr);
-    return ended.status;
+    return end_early(table, ended.status);
+  } catch (const std::bad_alloc&) {
+    const int status = end_early(table, 1);
+    rt.report_lack_of_memory();
+    return status;
   }
-  rt.on_end(nullptr);
   return 0;
 }
 
 int run_program(const ConverterSettings& settings, int argc, char** argv) {
+  occupy_standard_descriptors();
   install_signal_handlers();
+  std::unique_ptr<Disk> disk = make_system_disk();
   std::unique_ptr<Output> console = open_console();
   FdOutput error_output(2);
   std::unique_ptr<Alert> alert = open_terminal_alert();
   NoTerminalAlert no_terminal;
-  Runtime rt(system_disk(), *console, error_output, alert ? *alert : no_terminal);
-  return MAIN(settings, arguments_from(argc, argv), rt);
+  Runtime rt(*disk, *console, error_output, alert ? *alert : no_terminal);
+  return convert(settings, arguments_from(argc, argv), rt);
 }
 
 }  // namespace xy

@@ -6,11 +6,10 @@
 namespace xy {
 namespace {
 
-TableError file_error(int code, int subcode, const char* description, const std::string& name,
+TableError file_error(int subcode, const char* description, const std::string& name,
                       const char* operation, int err, bool can_retry_or_default) {
   TableError error;
   error.driver = "FILE";
-  error.code = code;
   error.subcode = subcode;
   error.description = description;
   error.file = name;
@@ -24,31 +23,31 @@ TableError file_error(int code, int subcode, const char* description, const std:
 }  // namespace
 
 Bytes read_back(Runtime& rt, const std::string& name, Site where) {
-  rt.poll_cancel("FILE_READ", where);
+  rt.poll_cancel(where);
   for (;;) {
     FileFailure failure;
     Bytes text = read_whole_file(rt.disk(), name, &failure);
     if (failure.kind == FileFailure::Kind::None) return text;
     TableError error =
-        file_error(21, 1001, "Open error", name, "FILE_READ", failure.os_error, true);
+        file_error(1001, "Open error", name, "FILE_READ", failure.os_error, true);
     if (rt.fail(error, where) != Choice::Retry) return Bytes();
   }
 }
 
 void write_output(Runtime& rt, const std::string& name, BytesView text, Site where) {
-  rt.poll_cancel("FILE_WRITE", where);
+  rt.poll_cancel(where);
   for (;;) {
     FileFailure failure;
     if (write_whole_file(rt.disk(), name, text, &failure)) return;
     if (failure.kind == FileFailure::Kind::Create) {
       TableError error =
-          file_error(20, 1004, "Create error", name, "FILE_WRITE", failure.os_error, true);
+          file_error(1004, "Create error", name, "FILE_WRITE", failure.os_error, true);
       if (rt.fail(error, where) == Choice::Retry) continue;
       return;
     }
     // A write that stopped short has spoiled the file; there is nothing to
     // try again or to fall back on, so only Quit is offered.
-    rt.fail(file_error(24, 1011, "Write error", name, "FILE_WRITE", failure.os_error, false),
+    rt.fail(file_error(1011, "Write error", name, "FILE_WRITE", failure.os_error, false),
             where);
     return;
   }

@@ -27,6 +27,9 @@ Bytes Runtime::message_of(const TableError& error) {
 }
 
 Choice Runtime::fail(const TableError& error, Site where) {
+  // An interrupt cuts short a call that waits (the opening of a FIFO, say);
+  // the failure it leaves behind is no error of the file's.
+  poll_cancel(where);
   // A file held by another program is shown like every other failure: giving
   // up on it in silence would write the outputs of an empty table and end as
   // if all were well.
@@ -43,19 +46,21 @@ Choice Runtime::fail(const TableError& error, Site where) {
   if (error.os_code != 0) text += " " + lines[1];
   text += stack_lines("Called from ", error.operation, where);
   error_output_.write(text);
-  close_tables_after_end();
   throw RunEnded{1};
 }
 
-void Runtime::poll_cancel(const char* /*operation*/, Site where) {
+void Runtime::poll_cancel(Site where) {
   if (!cancel_requested()) return;
   Bytes text = "\r\nCancelled at: ";
   Bytes lines = stack_lines("", "", where);
   // The first line follows "Cancelled at: " on the same row.
   if (lines.size() >= 2) lines.erase(0, 2);
   error_output_.write(text + lines);
-  close_tables_after_end();
   throw RunEnded{130};
+}
+
+void Runtime::report_lack_of_memory() {
+  error_output_.write("\r\nNot enough memory (DOS Error 8)");
 }
 
 // One line per active routine, from the failing operation outwards to MAIN.
@@ -89,14 +94,6 @@ void Runtime::enter(const char* routine, Site called_from) {
 
 void Runtime::leave() {
   if (!frames_.empty()) frames_.pop_back();
-}
-
-void Runtime::close_tables_after_end() {
-  if (close_tables_) {
-    auto close = std::move(close_tables_);
-    close_tables_ = nullptr;
-    close();
-  }
 }
 
 }  // namespace xy

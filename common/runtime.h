@@ -2,7 +2,6 @@
 // What one run of a converter shares: the disk, the console, the error output,
 // the stack of active routines and the standard error handler that every
 // failing table or file operation goes to.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,6 @@ enum class Choice { Quit, Retry, Default };
 // A failed table or file operation, as the standard error handler shows it.
 struct TableError {
   std::string driver;       // "TABLE", "FIXTEXT", "DELIMTEXT", "WORKAREA", "FILE"
-  int code = 0;             // generic code: 20, 21, 24, 35
   int subcode = 0;          // 1004, 1001, ...
   std::string description;  // "Create error", ...
   std::string file;         // the file concerned; empty where there is none
@@ -56,7 +54,8 @@ class Alert {
 };
 
 // Thrown to end a run at once (Quit, cancellation); the frame catches it,
-// closes the tables and hands `status` to the system.
+// closes the open table with its data written and hands `status` to the
+// system.
 struct RunEnded {
   int status;
 };
@@ -72,20 +71,20 @@ class Runtime {
 
   // The standard error handler. Returns Retry or Default; Quit writes the
   // message and the routine stack to the error output and ends the run with
-  // status 1 (throws RunEnded).
+  // status 1 (throws RunEnded). A failure that an interrupt brought about, or
+  // that comes while one waits, ends the run as the interrupt does.
   Choice fail(const TableError& error, Site where = Site::current());
 
   // Ends the run with status 130 when an interrupt has come in since the start.
   // Every table operation looks here first.
-  void poll_cancel(const char* operation, Site where = Site::current());
+  void poll_cancel(Site where = Site::current());
+
+  // Writes what the error output says when the run ends for lack of memory.
+  void report_lack_of_memory();
 
   // Routines of the converter (MAIN, CREATE_DB, ANALYSIS ...), innermost last.
   void enter(const char* routine, Site called_from);
   void leave();
-
-  // Run when the run ends early: closes the open tables with their data written.
-  void on_end(std::function<void()> close_tables) { close_tables_ = std::move(close_tables); }
-  void close_tables_after_end();
 
   // The message line of an error, as the alert and the error output show it.
   static Bytes message_of(const TableError& error);
@@ -102,7 +101,6 @@ class Runtime {
   Output& error_output_;
   Alert& alert_;
   std::vector<Frame> frames_;
-  std::function<void()> close_tables_;
 };
 
 // Keeps a routine on the stack of active routines while it runs.

@@ -17,7 +17,7 @@ namespace {
 using test::visible;
 
 TableError create_error() {
-  return {"TABLE", 20, 1004, "Create error", "tmp_sa1.dbf", "TABLE_CREATE", 5, true, true};
+  return {"TABLE", 1004, "Create error", "tmp_sa1.dbf", "TABLE_CREATE", 5, true, true};
 }
 
 std::string at(const Site& site) { return "(" + std::to_string(site.line()) + ")  "; }
@@ -38,7 +38,7 @@ TEST_F(RuntimeTest, ConsoleLineStartsWithALineEnd) {
 TEST_F(RuntimeTest, MessageNamesTheFileElseTheOperation) {
   TableError e = create_error();
   EXPECT_EQ(Runtime::message_of(e), "Error TABLE/1004  Create error: tmp_sa1.dbf");
-  e = {"WORKAREA", 35, 2001, "Workarea not in use", "", "GO_TOP", 0, false, false};
+  e = {"WORKAREA", 2001, "Workarea not in use", "", "GO_TOP", 0, false, false};
   EXPECT_EQ(Runtime::message_of(e), "Error WORKAREA/2001  Workarea not in use: GO_TOP");
   e.operation = "";
   EXPECT_EQ(Runtime::message_of(e), "Error WORKAREA/2001  Workarea not in use");
@@ -79,8 +79,6 @@ TEST_F(RuntimeTest, NoSecondLineWithoutAnOsCode) {
 }
 
 TEST_F(RuntimeTest, QuitWritesTheMessageAndTheActiveRoutines) {
-  int closed = 0;
-  t_.rt.on_end([&] { ++closed; });
   RoutineScope main(t_.rt, "MAIN", Site::current());
   {
     // A routine that has returned is no longer listed.
@@ -102,13 +100,12 @@ TEST_F(RuntimeTest, QuitWritesTheMessageAndTheActiveRoutines) {
                 at(failing) + "\r\nCalled from MAIN" + at(create_db_called))
       << visible(t_.error_output.text);
   EXPECT_EQ(t_.console.text, "");
-  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(RuntimeTest, QuitWithoutOsCodeWritesNoDosError) {
   RoutineScope main(t_.rt, "MAIN", Site::current());
   const Site failing = Site::current();
-  TableError e{"WORKAREA", 35, 2001, "Workarea not in use", "", "SKIP", 0, false, false};
+  TableError e{"WORKAREA", 2001, "Workarea not in use", "", "SKIP", 0, false, false};
   EXPECT_THROW(t_.rt.fail(e, failing), RunEnded);
   EXPECT_EQ(t_.error_output.text,
             "\r\nError WORKAREA/2001  Workarea not in use: SKIP"
@@ -121,7 +118,7 @@ TEST_F(RuntimeTest, QuitWithoutOsCodeWritesNoDosError) {
 // quietly would write the outputs of an empty table and end with status 0.
 TEST_F(RuntimeTest, AnOpenErrorForAFileHeldElsewhereIsShownLikeAnyOther) {
   t_.alert.answers = {Choice::Default};
-  TableError e{"FIXTEXT", 21, 1001, "Open error", "times.afm", "IMPORT_FIXED",
+  TableError e{"FIXTEXT", 1001, "Open error", "times.afm", "IMPORT_FIXED",
                kDosSharingViolation, true, true};
   EXPECT_EQ(t_.rt.fail(e), Choice::Default);
   ASSERT_EQ(t_.alert.shown.size(), 1u);
@@ -130,9 +127,7 @@ TEST_F(RuntimeTest, AnOpenErrorForAFileHeldElsewhereIsShownLikeAnyOther) {
 }
 
 TEST_F(RuntimeTest, CancellationWritesWhereTheRunStood) {
-  int closed = 0;
-  t_.rt.on_end([&] { ++closed; });
-  t_.rt.poll_cancel("GO_TOP");  // no interrupt yet: nothing happens
+  t_.rt.poll_cancel();  // no interrupt yet: nothing happens
   EXPECT_EQ(t_.error_output.text, "");
 
   const Site analysis_called = Site::current();
@@ -141,7 +136,7 @@ TEST_F(RuntimeTest, CancellationWritesWhereTheRunStood) {
   set_cancel_requested(true);
   const Site polled = Site::current();
   try {
-    t_.rt.poll_cancel("SKIP", polled);
+    t_.rt.poll_cancel(polled);
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 130);
@@ -150,7 +145,6 @@ TEST_F(RuntimeTest, CancellationWritesWhereTheRunStood) {
   EXPECT_EQ(out.rfind("\r\nCancelled at: ANALYSIS" + at(polled), 0), 0u) << visible(out);
   EXPECT_NE(out.find("\r\nCalled from MAIN" + at(analysis_called)), Bytes::npos) << visible(out);
   EXPECT_EQ(out.substr(out.size() - 2), "  ");  // nothing after the last line
-  EXPECT_EQ(closed, 1);
   EXPECT_TRUE(t_.alert.shown.empty());
 }
 

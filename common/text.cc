@@ -165,7 +165,7 @@ Bytes concat(std::initializer_list<BytesView> parts) {
   return result;
 }
 
-Bytes FILEBASE(BytesView name) {
+Bytes base_name(BytesView name) {
   // Both slashes separate directories; whichever stands later wins.
   const long separator = std::max(last_position("\\", name),
                                    last_position("/", name));

@@ -60,6 +60,6 @@ Bytes concat(std::initializer_list<BytesView> parts);
 
 // The file name without its directory part: the text after the last "/" or
 // "\", else after the first ":", else the whole name.
-Bytes FILEBASE(BytesView name);
+Bytes base_name(BytesView name);
 
 }  // namespace xy

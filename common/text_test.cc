@@ -372,7 +372,7 @@ TEST(TextTest, Filebase) {
   };
   for (const FilebaseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FILEBASE(c.name), c.expected);
+    EXPECT_EQ(base_name(c.name), c.expected);
   }
 }
 

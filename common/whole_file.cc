@@ -40,8 +40,11 @@ bool write_whole_file(Disk& disk, const std::string& name, BytesView text, FileF
     if (failure) *failure = FileFailure{FileFailure::Kind::Write, err};
     return false;
   }
-  int mark_err = 0;
-  file->write(&kEndOfFile, 1, &mark_err);
+  // The mark is part of the output: without it the file does not pass for whole.
+  if (file->write(&kEndOfFile, 1, &err) != 1) {
+    if (failure) *failure = FileFailure{FileFailure::Kind::Write, err};
+    return false;
+  }
   return true;
 }
 

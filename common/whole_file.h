@@ -19,7 +19,7 @@ struct FileFailure {
 // cannot be opened or is empty.
 Bytes read_whole_file(Disk& disk, const std::string& name, FileFailure* failure = nullptr);
 
-// Replaces the file with `text` and one 0x1A; true when every byte of `text`
+// Replaces the file with `text` and one 0x1A; true when every byte of both
 // was written.
 bool write_whole_file(Disk& disk, const std::string& name, BytesView text,
                       FileFailure* failure = nullptr);

@@ -53,7 +53,7 @@ TEST(WholeFileRead, AFileThatAnotherHolderKeepsExclusivelyCannotBeOpened) {
   test::ScopedTempDirEnter dir;
   write_file("held.sub", "body\x1A");
   int err = 0;
-  auto holder = system_disk().open_exclusive("held.sub", &err);
+  auto holder = system_disk().open_scratch("held.sub", &err);
   ASSERT_TRUE(holder);
   FileFailure failure;
   EXPECT_EQ(read_whole_file(system_disk(), "held.sub", &failure), "");
@@ -116,7 +116,7 @@ TEST(WholeFileWrite, FileHeldByAnotherRunIsLeftAlone) {
   test::ScopedTempDirEnter dir;
   write_file("out.tbl", "theirs");
   int err = 0;
-  auto holder = system_disk().open_exclusive("out.tbl", &err);
+  auto holder = system_disk().open_scratch("out.tbl", &err);
   ASSERT_TRUE(holder);
   FileFailure failure;
   EXPECT_FALSE(write_whole_file(system_disk(), "out.tbl", "ours", &failure));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <numeric>
 
 #include "common/dbf_file.h"
@@ -25,17 +26,17 @@ constexpr std::size_t kWriteChunk = 1 << 20;
 
 TableError create_error(const char* driver, const std::string& file, const char* operation,
                         int err, int subcode = 1004) {
-  return {driver, 20, subcode, "Create error", file, operation, dos_error_code(err), true, true};
+  return {driver, subcode, "Create error", file, operation, dos_error_code(err), true, true};
 }
 
 TableError open_error(const char* driver, const std::string& file, const char* operation,
                       int err, int subcode = 1001) {
-  return {driver, 21, subcode, "Open error", file, operation, dos_error_code(err), true, true};
+  return {driver, subcode, "Open error", file, operation, dos_error_code(err), true, true};
 }
 
 TableError write_error(const char* driver, const std::string& file, const char* operation,
                        int err) {
-  return {driver, 24, 1011, "Write error", file, operation, dos_error_code(err), false, false};
+  return {driver, 1011, "Write error", file, operation, dos_error_code(err), false, false};
 }
 
 std::tm today() {
@@ -63,7 +64,7 @@ struct FieldSlot {
 class OpenTable {
  public:
   std::string file_name;
-  std::unique_ptr<DiskFile> file;
+  DiskFile* file = nullptr;  // held by the run's scratch files
   Layout layout;
   std::vector<FieldSlot> fields;
   std::size_t record_length = 1;
@@ -77,7 +78,7 @@ class OpenTable {
   std::vector<std::uint32_t> order;
   std::string index_file;
   std::function<double()> key;
-  std::unique_ptr<DiskFile> index;
+  DiskFile* index = nullptr;  // held by the run's scratch files
 
   long position = 0;  // in the current order; record_count at the end position
 
@@ -127,8 +128,10 @@ bool read_exactly(DiskFile& file, char* data, std::size_t size, int* err) {
   return true;
 }
 
-// Reads a table file: the header, then the records straight into place.
+// Reads a table file from its start: the header, then the records straight
+// into place.
 std::unique_ptr<OpenTable> read_table(DiskFile& file, int* err) {
+  if (!file.seek(0, err)) return nullptr;
   const long long size = file.size();
   Bytes head(static_cast<std::size_t>(std::min<long long>(size, 32)), '\0');
   if (!read_exactly(file, head.data(), head.size(), err) || head.size() < 32) return nullptr;
@@ -151,29 +154,29 @@ std::unique_ptr<OpenTable> read_table(DiskFile& file, int* err) {
 
 }  // namespace
 
-WorkTable::WorkTable(Runtime& rt) : rt_(rt) {}
+WorkTable::WorkTable(Runtime& rt) : rt_(rt), files_(rt.disk()) {}
 
 WorkTable::~WorkTable() = default;
 
 bool WorkTable::need_table(const char* operation, Site where) {
-  rt_.poll_cancel(operation, where);
+  rt_.poll_cancel(where);
   if (table_) return true;
-  rt_.fail({kCommandLayer, 35, 2001, "Workarea not in use", "", operation, 0, false, false},
+  rt_.fail({kCommandLayer, 2001, "Workarea not in use", "", operation, 0, false, false},
            where);
   return false;
 }
 
 void WorkTable::create(const std::string& table, const Layout& layout, Site where) {
-  rt_.poll_cancel("TABLE_CREATE", where);
+  rt_.poll_cancel(where);
   close(where);
   const std::string name = table + ".dbf";
+  closed_.erase(name);
   for (;;) {
     int err = 0;
-    auto file = rt_.disk().create_exclusive(name, &err);
-    if (file) {
+    if (DiskFile* file = files_.create(name, &err)) {
       table_ = std::make_unique<OpenTable>();
       table_->file_name = name;
-      table_->file = std::move(file);
+      table_->file = file;
       table_->set_layout(layout);
       table_->dirty = true;
       write_out(where);
@@ -185,28 +188,27 @@ void WorkTable::create(const std::string& table, const Layout& layout, Site wher
 }
 
 void WorkTable::open(const std::string& table, Site where) {
-  rt_.poll_cancel("TABLE_OPEN", where);
+  rt_.poll_cancel(where);
   close(where);
   const std::string name = table + ".dbf";
+  auto closed = closed_.find(name);
+  if (closed != closed_.end()) {
+    table_ = std::move(closed->second);
+    closed_.erase(closed);
+    return;
+  }
   for (;;) {
     int err = 0;
-    auto file = rt_.disk().open_exclusive(name, &err);
-    if (file) {
-      std::unique_ptr<OpenTable> t;
-      if (closed_ && closed_->file_name == name && !closed_identity_.empty() &&
-          closed_identity_ == file->identity()) {
-        t = std::move(closed_);
-      } else {
-        closed_.reset();
-        t = read_table(*file, &err);
-      }
-      if (t) {
+    const bool held_before = files_.holds(name);
+    if (DiskFile* file = files_.open(name, &err)) {
+      if (std::unique_ptr<OpenTable> t = read_table(*file, &err)) {
         t->file_name = name;
-        t->file = std::move(file);
+        t->file = file;
         table_ = std::move(t);
         return;
       }
-      file.reset();
+      // What is no table is no file of this run's either.
+      if (!held_before) files_.let_go(name);
     }
     if (rt_.fail(open_error(kTableDriver, name, "TABLE_OPEN", err), where) == Choice::Default)
       return;
@@ -240,24 +242,33 @@ bool WorkTable::write_out(Site where) {
 }
 
 void WorkTable::close(Site where) {
-  closed_.reset();
   if (!table_) return;
   write_out(where);
-  closed_identity_ = table_->file->identity();
-  table_->file.reset();
   table_->indexed = false;
   table_->order.clear();
-  table_->index.reset();
+  table_->index = nullptr;
   table_->position = 0;
-  closed_ = std::move(table_);
+  const std::string name = table_->file_name;
+  closed_[name] = std::move(table_);
 }
 
 void WorkTable::close_quietly() {
-  closed_.reset();
   if (!table_) return;
   int err = 0;
-  if (table_->dirty) write_table_file(*table_, &err);
+  try {
+    if (table_->dirty) write_table_file(*table_, &err);
+  } catch (const std::bad_alloc&) {
+    // The run is ending for lack of memory; the records stay as last written.
+  }
   table_.reset();
+}
+
+void WorkTable::delete_file(const std::string& name) {
+  closed_.erase(name);
+  if (table_ && (table_->file_name == name || (table_->index && table_->index_file == name))) {
+    table_.reset();
+  }
+  files_.remove(name);
 }
 
 void WorkTable::append_blank(Site where) {
@@ -324,7 +335,7 @@ bool import_lines(Runtime& rt, OpenTable& t, const std::string& file, const char
     const bool dirty = t.dirty;
     int err = 0;
     const bool read = read_lines(rt.disk(), file, &err, [&](BytesView line) {
-      if (cancel_requested()) rt.poll_cancel(operation, where);
+      if (cancel_requested()) rt.poll_cancel(where);
       t.append_blank();
       fill(t.record(t.record_count - 1), line);
     });
@@ -468,7 +479,7 @@ void WorkTable::go_bottom(Site where) {
 }
 
 void WorkTable::skip(int step, Site where) {
-  if (cancel_requested()) rt_.poll_cancel("SKIP", where);
+  if (cancel_requested()) rt_.poll_cancel(where);
   if (!table_) {
     need_table("SKIP", where);
     return;
@@ -543,7 +554,7 @@ void WorkTable::build_index(const std::string& index_file, const std::function<d
   if (!need_table("INDEX_CREATE", where)) return;
   OpenTable& t = *table_;
   t.indexed = false;
-  t.index.reset();
+  t.index = nullptr;
   if (make_index_file(index_file, where)) {
     t.index_file = index_file;
     t.key = key;
@@ -552,20 +563,19 @@ void WorkTable::build_index(const std::string& index_file, const std::function<d
   go_top(where);
 }
 
-// Creates the index file empty, then opens it again and holds it while the
-// index is in use. False when the handler let either step give up.
+// Creates the index file empty, then opens it for the index; the run holds it
+// from its creation on. False when the handler let either step give up.
 bool WorkTable::make_index_file(const std::string& index_file, Site where) {
   for (;;) {
     int err = 0;
-    // The created file is released at once; the opening below holds it.
-    if (rt_.disk().create_exclusive(index_file, &err)) break;
+    if (files_.create(index_file, &err)) break;
     if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
         Choice::Default)
       return false;
   }
   for (;;) {
     int err = 0;
-    table_->index = rt_.disk().open_exclusive(index_file, &err);
+    table_->index = files_.open(index_file, &err);
     if (table_->index) return true;
     if (rt_.fail(open_error(kTableDriver, index_file, "INDEX_OPEN", err, 1003), where) ==
         Choice::Default)

@@ -3,25 +3,23 @@
 // one record per input line. At most one table is open at a time; every
 // operation acts on it. A failing operation goes to the standard error handler
 // of the Runtime, which may try it again, let it give up or end the run.
-#include <cstdint>
+//
+// Every table file and index file that the run creates or opens stays held
+// by the run (see ScratchFiles) until delete_file() deletes it or the run
+// ends, so a table that is closed and opened again is taken back from memory
+// as it was written.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/bytes.h"
 #include "common/runtime.h"
+#include "common/scratch_files.h"
+#include "common/table_layout.h"
 
 namespace xy {
-
-struct FieldDef {
-  std::string name;  // upper case, at most 10 characters
-  char type = 'C';   // 'C' character, 'N' numeric
-  int width = 0;
-  int decimals = 0;
-};
-
-using Layout = std::vector<FieldDef>;
 
 // Conditions and actions run with a record current; they read and store that
 // record's fields through the table.
@@ -42,10 +40,14 @@ class WorkTable {
   void create(const std::string& table, const Layout& layout, Site where = Site::current());
   // Closes the open table, if any, and opens `table` + ".dbf" exclusively.
   void open(const std::string& table, Site where = Site::current());
-  // Writes out the open table and releases it; nothing when none is open.
+  // Writes out the open table; nothing when none is open. Its file stays
+  // held by the run.
   void close(Site where = Site::current());
-  void close_all(Site where = Site::current()) { close(where); }
   bool is_open() const { return table_ != nullptr; }
+
+  // The file deletion of a scratch file (a table or index file): deletes it
+  // when the run holds it and lets it go. Never reports anything.
+  void delete_file(const std::string& name);
 
   // Appends one record, all fields blank, and makes it current.
   void append_blank(Site where = Site::current());
@@ -93,8 +95,8 @@ class WorkTable {
   long number_field(std::string_view name) const;
   void store_number(std::string_view name, long value);
 
-  // Molvent's width index: ascending `key` of each record, ties in record
-  // order, kept in the scratch file `index_file`; it becomes the current order.
+  // An index: ascending `key` of each record, ties in record order, kept in
+  // the scratch file `index_file`; it becomes the current order.
   void build_index(const std::string& index_file, const std::function<double()>& key,
                    Site where = Site::current());
   // Makes current the first record of the current order that meets `condition`;
@@ -116,12 +118,11 @@ class WorkTable {
   void rebuild_index(Site where);
 
   Runtime& rt_;
+  ScratchFiles files_;
   std::unique_ptr<OpenTable> table_;
-  // The table closed last, kept with the identity of its file as written, so
-  // that opening it again (as every processing routine does) need not read
-  // back what is still in memory.
-  std::unique_ptr<OpenTable> closed_;
-  std::string closed_identity_;
+  // Tables closed while their files are held, by file name: nobody else can
+  // have changed them since.
+  std::map<std::string, std::unique_ptr<OpenTable>> closed_;
 };
 
 }  // namespace xy

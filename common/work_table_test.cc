@@ -15,6 +15,7 @@
 #include "common/create_db.h"
 #include "common/dbf_file.h"
 #include "common/signals.h"
+#include "common/text.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -77,7 +78,7 @@ double width_key(const WorkTable& table) {
 // A Disk that keeps the files that would be deleted, to look at them.
 class KeepingDisk : public test::FaultyDisk {
  public:
-  bool remove(const std::string& name) override {
+  bool remove_scratch(const std::string& name, DiskFile&) override {
     removed.push_back(name);
     return true;
   }
@@ -161,7 +162,7 @@ const LayoutCase kLayouts[] = {
 TEST_F(WorkTableTest, CreateDbLeavesAnEmptyTableOfEachLayout) {
   for (const LayoutCase& c : kLayouts) {
     SCOPED_TRACE(c.table);
-    CREATE_DB(t_.rt, table_, c.table, *c.layout);
+    create_work_table(t_.rt, table_, c.table, *c.layout);
     EXPECT_FALSE(table_.is_open());
     EXPECT_FALSE(file_exists("tmp_sa1.dbf"));
     const Bytes file = read_file(std::string(c.table) + ".dbf");
@@ -202,7 +203,7 @@ TEST_F(WorkTableTest, StructureFileDescribesTheFields) {
   KeepingDisk keeping;
   test::TestRuntime t(keeping);
   WorkTable table(t.rt);
-  CREATE_DB(t.rt, table, "afm_data", kPelvaro);
+  create_work_table(t.rt, table, "afm_data", kPelvaro);
   EXPECT_EQ(keeping.removed, std::vector<std::string>{"tmp_sa1.dbf"});
   const std::vector<Bytes> records = {
       " LINE      c256  0",
@@ -223,7 +224,7 @@ TEST_F(WorkTableTest, CreateDbReplacesATableLeftWithRecords) {
   ASSERT_EQ(read_file("afm_data.dbf").size(), 162u + 2 * 341 + 1);
   write_file("tmp_sa1.dbf", "an old structure file, not even a table");
 
-  CREATE_DB(t_.rt, table_, "afm_data", kPelvaro);
+  create_work_table(t_.rt, table_, "afm_data", kPelvaro);
   EXPECT_EQ(undated(read_file("afm_data.dbf")), table_file(kPelvaro, {}));
   EXPECT_FALSE(file_exists("tmp_sa1.dbf"));
   EXPECT_TRUE(t_.alert.shown.empty());
@@ -706,7 +707,7 @@ const std::vector<Choice> kAll = {Choice::Quit, Choice::Retry, Choice::Default};
 const std::vector<Choice> kQuitOnly = {Choice::Quit};
 
 TEST_F(WorkTableTest, CreateErrorRetryThenSuccess) {
-  disk_.fail(DiskOp::CreateExclusive, 1, EACCES);
+  disk_.fail(DiskOp::CreateScratch, 1, EACCES);
   t_.alert.answers = {Choice::Retry};
   table_.create("afm_data", kPelvaro);
   ASSERT_EQ(t_.alert.shown.size(), 1u);
@@ -719,7 +720,7 @@ TEST_F(WorkTableTest, CreateErrorRetryThenSuccess) {
 }
 
 TEST_F(WorkTableTest, CreateErrorDefaultThenWorkareaNotInUse) {
-  disk_.fail(DiskOp::CreateExclusive, 1, ENOSPC);
+  disk_.fail(DiskOp::CreateScratch, 1, ENOSPC);
   t_.alert.answers = {Choice::Default, Choice::Default};
   table_.create("afm_data", kPelvaro);
   EXPECT_FALSE(table_.is_open());
@@ -814,12 +815,12 @@ TEST_F(WorkTableTest, EveryWriteFailureIsReported) {
     disk.fail(DiskOp::Write, n, ENOSPC);
     bool ended = false;
     try {
-      CREATE_DB(t.rt, table, "dlx_data", kFenwopt);
+      create_work_table(t.rt, table, "dlx_data", kFenwopt);
       table.open("dlx_data");
       table.import_fixed("in.dlx");
       table.open("dlx_data");
       table.export_delimited("out.cod", {"INPUT"});
-      table.close_all();
+      table.close();
     } catch (const RunEnded& e) {
       EXPECT_EQ(e.status, 1);
       ended = true;
@@ -898,7 +899,7 @@ TEST_F(WorkTableTest, InputHeldByAnotherProgramShowsTheAlert) {
 
 // The run's own work table as its input: held by the run itself.
 TEST_F(WorkTableTest, ImportOfTheOpenTableItselfIsRefused) {
-  CREATE_DB(t_.rt, table_, "afm_data", kPelvaro);
+  create_work_table(t_.rt, table_, "afm_data", kPelvaro);
   table_.open("afm_data");
   t_.alert.answers = {Choice::Default};
   table_.import_fixed("afm_data.dbf");
@@ -939,7 +940,7 @@ TEST_F(WorkTableTest, ExportCreateErrorQuitEndsTheRun) {
 TEST_F(WorkTableTest, IndexCreateErrorWithDefaultKeepsRecordOrder) {
   table_.create("afm_data", kMolvent);
   add({{"a", " 90"}, {"b", " 50"}, {"c", " 10"}});
-  disk_.fail(DiskOp::CreateExclusive, disk_.calls(DiskOp::CreateExclusive) + 1, EACCES);
+  disk_.fail(DiskOp::CreateScratch, disk_.calls(DiskOp::CreateScratch) + 1, EACCES);
   t_.alert.answers = {Choice::Default};
   build_width_index();
   ASSERT_EQ(t_.alert.shown.size(), 1u);
@@ -952,26 +953,15 @@ TEST_F(WorkTableTest, IndexCreateErrorWithDefaultKeepsRecordOrder) {
   EXPECT_EQ(order(), (std::vector<long>{1, 2, 3}));
 }
 
-TEST_F(WorkTableTest, IndexOpenErrorWithDefaultKeepsRecordOrder) {
+TEST_F(WorkTableTest, IndexCreateErrorWithRetryBuildsTheIndex) {
   table_.create("afm_data", kMolvent);
   add({{"a", " 90"}, {"b", " 50"}});
-  disk_.fail(DiskOp::OpenExclusive, disk_.calls(DiskOp::OpenExclusive) + 1, EMFILE);
-  t_.alert.answers = {Choice::Default};
+  disk_.fail(DiskOp::CreateScratch, disk_.calls(DiskOp::CreateScratch) + 1, EMFILE);
+  t_.alert.answers = {Choice::Retry};
   build_width_index();
   ASSERT_EQ(t_.alert.shown.size(), 1u);
   EXPECT_EQ(t_.alert.shown[0].lines,
-            (std::vector<Bytes>{"Error TABLE/1003  Open error: width_or.ntx", "(DOS Error 4)"}));
-  EXPECT_EQ(t_.alert.shown[0].choices, kAll);
-  EXPECT_EQ(order(), (std::vector<long>{1, 2}));
-}
-
-TEST_F(WorkTableTest, IndexOpenErrorWithRetryBuildsTheIndex) {
-  table_.create("afm_data", kMolvent);
-  add({{"a", " 90"}, {"b", " 50"}});
-  disk_.fail(DiskOp::OpenExclusive, disk_.calls(DiskOp::OpenExclusive) + 1, EMFILE);
-  t_.alert.answers = {Choice::Retry};
-  build_width_index();
-  EXPECT_EQ(t_.alert.shown.size(), 1u);
+            (std::vector<Bytes>{"Error TABLE/1006  Create error: width_or.ntx", "(DOS Error 4)"}));
   EXPECT_EQ(order(), (std::vector<long>{2, 1}));
 }
 
@@ -983,17 +973,47 @@ bool free_to_take(const std::string& name) {
   return taken;
 }
 
-TEST_F(WorkTableTest, OpenTableAndIndexAreHeldExclusively) {
+// From creation to deletion, across the closing and opening of the table.
+TEST_F(WorkTableTest, TableAndIndexFilesAreHeldUntilDeleted) {
   table_.create("afm_data", kMolvent);
   EXPECT_FALSE(free_to_take("afm_data.dbf"));
   add({{"a", " 90"}});
   build_width_index();
   EXPECT_FALSE(free_to_take("width_or.ntx"));
   table_.close();
-  EXPECT_TRUE(free_to_take("afm_data.dbf"));
-  EXPECT_TRUE(free_to_take("width_or.ntx"));
+  EXPECT_FALSE(free_to_take("afm_data.dbf"));
+  EXPECT_FALSE(free_to_take("width_or.ntx"));
   table_.open("afm_data");
   EXPECT_FALSE(free_to_take("afm_data.dbf"));
+  table_.close();
+  table_.delete_file("afm_data.dbf");
+  table_.delete_file("width_or.ntx");
+  EXPECT_EQ(test::list_dir("."), std::vector<std::string>{});
+}
+
+// A table closed and opened again is the one the run wrote, even when the
+// file was changed behind the lock's back meanwhile.
+TEST_F(WorkTableTest, ReopenedTableIsTheOneTheRunWrote) {
+  table_.create("afm_data", kPelvaro);
+  add({{"ours"}});
+  table_.close();
+  const Bytes written = read_file("afm_data.dbf");
+  write_file("afm_data.dbf", "not ours");
+  table_.open("afm_data");
+  EXPECT_EQ(right_trim(table_.field("LINE")), "ours");
+  table_.close();
+  EXPECT_EQ(read_file("afm_data.dbf"), "not ours");  // nothing changed, nothing written
+  table_.open("afm_data");
+  table_.store("LINE", "again");
+  table_.close();
+  EXPECT_EQ(undated(read_file("afm_data.dbf")), undated(written).replace(163, 5, "again"));
+}
+
+// A file that the run does not hold is no file of this run's to delete.
+TEST_F(WorkTableTest, DeletionLeavesFilesTheRunDoesNotHold) {
+  write_file("afm_data.dbf", "another run's table");
+  table_.delete_file("afm_data.dbf");
+  EXPECT_EQ(read_file("afm_data.dbf"), "another run's table");
 }
 
 TEST_F(WorkTableTest, TableHeldByAnotherProgramIsNotTouched) {
@@ -1009,9 +1029,10 @@ TEST_F(WorkTableTest, TableHeldByAnotherProgramIsNotTouched) {
 }
 
 TEST_F(WorkTableTest, OpenOfATableHeldElsewhereShowsTheAlert) {
-  table_.create("afm_data", kPelvaro);
-  table_.close();
-  HeldFile held("afm_data.dbf");
+  test::TestRuntime other_run;
+  WorkTable other(other_run.rt);
+  other.create("afm_data", kPelvaro);
+  other.close();
   t_.alert.answers = {Choice::Default};
   table_.open("afm_data");
   ASSERT_EQ(t_.alert.shown.size(), 1u);
@@ -1027,7 +1048,7 @@ TEST_F(WorkTableTest, OpenOfATableHeldElsewhereShowsTheAlert) {
 TEST_F(WorkTableTest, StructureFileHeldElsewhereFailsCreateDb) {
   HeldFile held("tmp_sa1.dbf");
   t_.alert.answers = {Choice::Default};
-  EXPECT_THROW(CREATE_DB(t_.rt, table_, "afm_data", kPelvaro), RunEnded);
+  EXPECT_THROW(create_work_table(t_.rt, table_, "afm_data", kPelvaro), RunEnded);
   ASSERT_EQ(t_.alert.shown.size(), 2u);
   EXPECT_EQ(t_.alert.shown[0].lines,
             (std::vector<Bytes>{"Error TABLE/1004  Create error: tmp_sa1.dbf", "(DOS Error 32)"}));
@@ -1056,19 +1077,14 @@ TEST_F(WorkTableTest, OpenOfSomethingThatIsNoTable) {
 TEST_F(WorkTableTest, InterruptEndsTheRunAtTheNextTableOperation) {
   table_.create("afm_data", kPelvaro);
   add({{"a"}, {"b"}});
-  bool closed = false;
-  t_.rt.on_end([&] {
-    closed = true;
-    table_.close_quietly();
-  });
   set_cancel_requested(true);
   try {
     table_.skip(1);
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 130);
+    table_.close_quietly();  // as the frame does when a run ends early
   }
-  EXPECT_TRUE(closed);
   EXPECT_EQ(t_.error_output.text.rfind("\r\nCancelled at: ", 0), 0u);
   EXPECT_TRUE(t_.alert.shown.empty());
   // The records are written out as the run ends.

@@ -55,7 +55,7 @@ RunResult run_converter(const ConverterSettings& settings, const std::string& in
   KeptOutput error_output;
   NoTerminalAlert alert;
   Runtime rt(system_disk(), console, error_output, alert);
-  const int status = MAIN(settings, {input}, rt);
+  const int status = convert(settings, {input}, rt);
   return {status, error_output.text};
 }
 

@@ -165,7 +165,7 @@ TEST(BrisvajTest, UsageTextWithoutExactlyOneUsableArgument) {
     write_file(tmp.file("cp850.enx"), "Adieresis 142\r\n");
     write_file(tmp.file("cp437.enx"), "Adieresis 142\r\n");
     const RunResult result = run_program("brisvaj", arguments, in_dir(tmp.path()));
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 2);  // nothing converted
     EXPECT_EQ(visible(result.out), visible(usage));
     EXPECT_EQ(list_dir(tmp.path()), (std::vector<std::string>{"cp437.enx", "cp850.enx"}));
   }

@@ -166,7 +166,7 @@ TEST_P(FenwoptUsage, WritesUsageTextOnly) {
   ScopedTempDir tmp;
   write_file(tmp.file("cp850.dlx"), "065 A\r\n");
   RunResult r = run_program("fenwopt", GetParam().args, in_dir(tmp.path()));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);  // nothing converted
   EXPECT_EQ(r.out,
             "\r\nSyntax : fenwopt filename[.dlx]"
             "\r\nPurpose: make CP-specific Xy dialog module (COD) from a special DLX text file"

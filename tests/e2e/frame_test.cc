@@ -78,7 +78,7 @@ TEST(FrameTest, UsageTextWhenTheArgumentCountIsWrong) {
       SCOPED_TRACE(usage.program + " with " + std::to_string(args.size()) + " words");
       ScopedTempDir dir;
       RunResult r = run_program(usage.program, args, {.dir = dir.path()});
-      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.status, 2);  // nothing converted
       EXPECT_EQ(visible(r.out), visible(console(usage.lines)));
       EXPECT_EQ(r.err, "");
       EXPECT_TRUE(list_dir(dir.path()).empty());
@@ -101,7 +101,7 @@ TEST(FrameTest, UsageTextWhenNoPlainFileMatches) {
     ScopedTempDir dir;
     if (c.make_dir) mkdir(dir.file("times.afm").c_str(), 0755);
     RunResult r = run_program(c.program, {c.arg}, {.dir = dir.path()});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);  // nothing converted
     for (const Usage& u : usages()) {
       if (u.program == c.program) {
         EXPECT_EQ(visible(r.out), visible(console(u.lines)));

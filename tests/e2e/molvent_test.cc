@@ -257,7 +257,7 @@ TEST_P(MolventUsage, WritesUsageTextOnly) {
   ScopedTempDir tmp;
   write_file(tmp.file("times.afm"), afm({"C 32 ; WX 250 ; N space ;"}));
   RunResult r = run_program("molvent", GetParam().args, in_dir(tmp.path()));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);  // nothing converted
   EXPECT_EQ(r.out,
             "\r\nSyntax : quobrin filename[.afm] (extension optional)"
             "\r\nPurpose: make XyWrite Ghostscript/PostScript width table modules (TBL)"

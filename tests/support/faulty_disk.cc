@@ -48,14 +48,19 @@ std::unique_ptr<DiskFile> FaultyDisk::wrap(std::unique_ptr<DiskFile> file) {
   return std::make_unique<FaultyFile>(std::move(file), *this);
 }
 
+std::unique_ptr<DiskFile> FaultyDisk::create_scratch(const std::string& name, int* err) {
+  if (should_fail(DiskOp::CreateScratch, err)) return nullptr;
+  return wrap(real_.create_scratch(name, err));
+}
+
+std::unique_ptr<DiskFile> FaultyDisk::open_scratch(const std::string& name, int* err) {
+  if (should_fail(DiskOp::OpenScratch, err)) return nullptr;
+  return wrap(real_.open_scratch(name, err));
+}
+
 std::unique_ptr<DiskFile> FaultyDisk::create_exclusive(const std::string& name, int* err) {
   if (should_fail(DiskOp::CreateExclusive, err)) return nullptr;
   return wrap(real_.create_exclusive(name, err));
-}
-
-std::unique_ptr<DiskFile> FaultyDisk::open_exclusive(const std::string& name, int* err) {
-  if (should_fail(DiskOp::OpenExclusive, err)) return nullptr;
-  return wrap(real_.open_exclusive(name, err));
 }
 
 std::unique_ptr<DiskFile> FaultyDisk::open_shared_read(const std::string& name, int* err) {

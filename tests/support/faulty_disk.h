@@ -8,7 +8,16 @@
 
 namespace xy::test {
 
-enum class DiskOp { CreateExclusive, OpenExclusive, OpenSharedRead, CreateForWrite, Write, Read };
+enum class DiskOp {
+  CreateScratch,
+  OpenScratch,
+  OpenSharedRead,
+  CreateExclusive,
+  CreateForWrite,
+  Write,
+  Read,
+  kCount
+};
 
 class FaultyDisk : public Disk {
  public:
@@ -20,16 +29,19 @@ class FaultyDisk : public Disk {
   // How many calls of `op` were made so far.
   int calls(DiskOp op) const { return counts_[static_cast<int>(op)]; }
 
-  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override;
-  std::unique_ptr<DiskFile> open_exclusive(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> create_scratch(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> open_scratch(const std::string& name, int* err) override;
+  bool remove_scratch(const std::string& name, DiskFile& held) override {
+    return real_.remove_scratch(name, held);
+  }
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override;
   std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) override;
-  bool remove(const std::string& name) override { return real_.remove(name); }
+  void guard_input(const std::string& name) override { real_.guard_input(name); }
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {
     return real_.list_directory(dir, names);
   }
   bool is_regular_file(const std::string& name) override { return real_.is_regular_file(name); }
-  bool is_directory(const std::string& name) override { return real_.is_directory(name); }
 
   // Used by the files it hands out.
   bool should_fail(DiskOp op, int* err);
@@ -38,7 +50,7 @@ class FaultyDisk : public Disk {
   std::unique_ptr<DiskFile> wrap(std::unique_ptr<DiskFile> file);
 
   Disk& real_;
-  int counts_[6] = {0, 0, 0, 0, 0, 0};
+  int counts_[static_cast<int>(DiskOp::kCount)] = {};
   DiskOp fail_op_ = DiskOp::Write;
   int fail_from_ = 0;
   int fail_times_ = 0;

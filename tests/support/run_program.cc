@@ -207,7 +207,7 @@ RunResult RunningProgram::wait() {
   result.out = read_file(out_path_);
   result.err = read_file(err_path_);
   if (!wrapper_words().empty() && result.status != 0 && result.status != 1 &&
-      result.status != 130) {
+      result.status != 2 && result.status != 130) {
     ADD_FAILURE() << name_ << " under " << std::getenv("XY_TEST_WRAPPER") << " ended with status "
                   << result.status << ":\n"
                   << result.err;

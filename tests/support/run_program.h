@@ -5,8 +5,8 @@
 // When the environment variable XY_TEST_WRAPPER holds a command (for example
 // "valgrind --error-exitcode=97 -q"), each program runs under it: the command's
 // words, then the program's path and its arguments. A program under a wrapper
-// gets ten times the time, and a status other than 0, 1 or 130 (the only ones
-// the programs give) fails the test, so that the wrapper's error status shows
+// gets ten times the time, and a status other than 0, 1, 2 or 130 (the only ones
+// the programs give here) fails the test, so that the wrapper's error status shows
 // whatever the test itself checks.
 #include <sys/types.h>
 

@@ -20,47 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/converter_cases.h"
 #include "tests/support/files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace xy::test {
 namespace {
-
-struct Converter {
-  std::string program;
-  std::string input;                 // the input's name in the run's directory
-  std::string input_fixture;         // what it holds in the small cases
-  std::vector<std::string> outputs;  // in the order the run writes them
-  std::vector<std::string> scratch;  // the work table first
-  std::string import_driver;
-  std::string routine;     // the processing routine
-  std::string line_start;  // begins each line of a large input
-};
-
-const std::vector<Converter>& converters() {
-  static const std::vector<Converter> all = {
-      {"pelvaro", "example.afm", "tarnisk/example.afm",
-       {"example.stx", "example.sub", "example.rls"}, {"afm_data.dbf"}, "FIXTEXT", "ANALYSIS",
-       "C 65 ; WX 722 ; N A ;"},
-      {"tarnisk", "example.afm", "tarnisk/example.afm", {"example.stx", "example.sub"},
-       {"afm_data.dbf"}, "FIXTEXT", "ANALYSIS", "C 65 ; WX 722 ; N A ;"},
-      {"molvent", "times.afm", "molvent/times.afm", {"times.tbl"},
-       {"afm_data.dbf", "width_or.ntx"}, "FIXTEXT", "ANALYSIS", "C 65 ; WX 722 ; N A ;"},
-      {"brisvaj", "two_lines.enx", "brisvaj/two_lines.enx", {"two_lines.rln"},
-       {"enx_data.dbf"}, "DELIMTEXT", "MAKE_RLN", "Adieresis 142"},
-      {"fenwopt", "cp850.dlx", "fenwopt/cp850.dlx", {"cp850.cod"}, {"dlx_data.dbf"}, "FIXTEXT",
-       "MAKE_COD", "065 A"},
-  };
-  return all;
-}
-
-const Converter& converter(const std::string& program) {
-  for (const Converter& c : converters()) {
-    if (c.program == program) return c;
-  }
-  throw std::invalid_argument(program);
-}
 
 // 8 MiB in 256 lines: long enough to read that a test can catch the run
 // while it reads, and a work table (over 40 KiB) that a 16 KiB limit cuts.
@@ -76,56 +42,6 @@ std::string large_input(const Converter& c) {
   text.reserve(line.size() * kLargeLines);
   for (int i = 0; i < kLargeLines; ++i) text += line;
   return text;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Each output of a normal run in a clean directory: what a whole output holds.
-std::map<std::string, std::string> whole_outputs(const Converter& c, const std::string& input) {
-  ScopedTempDir clean;
-  write_file(clean.file(c.input), input);
-  RunResult r = run_program(c.program, {c.input}, {.dir = clean.path()});
-  EXPECT_EQ(r.status, 0) << "clean run: " << visible(r.err);
-  std::map<std::string, std::string> outputs;
-  for (const std::string& name : c.outputs) {
-    outputs[name] = file_exists(clean.file(name)) ? read_file(clean.file(name)) : "<missing>";
-  }
-  return outputs;
-}
-
-// The run ended through Quit: status 1, no report, the handler's message and
-// then one "Called from" line per active routine, from the failing operation
-// out to MAIN (operations of the platform have line 0).
-void expect_quit(const RunResult& r, const std::string& message,
-                 const std::vector<std::string>& routines) {
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  std::string expected = "\r\n" + message;
-  for (std::size_t i = 0; i < routines.size(); ++i) {
-    expected += "\r\nCalled from " + routines[i] + (i == 0 ? "(0)  " : "(#)  ");
-  }
-  // Line numbers of the converters' routines are whatever the code has.
-  const std::string err = std::regex_replace(r.err, std::regex(R"(\(([1-9][0-9]*)\)  )"), "(#)  ");
-  EXPECT_EQ(visible(err), visible(expected));
-}
-
-// After the fault is gone, a normal run in the same directory (as root)
-// writes every output whole and leaves nothing else behind.
-void expect_later_run_replaces_leftovers(const Converter& c, const ScopedTempDir& dir,
-                                         const std::map<std::string, std::string>& whole) {
-  SCOPED_TRACE("later normal run");
-  RunResult r = run_program(c.program, {c.input}, {.dir = dir.path()});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(visible(r.err), "");
-  std::vector<std::string> expected = c.outputs;
-  expected.push_back(c.input);
-  EXPECT_EQ(list_dir(dir.path()), sorted(expected));
-  for (const auto& [name, bytes] : whole) {
-    EXPECT_EQ(visible(read_file(dir.file(name))), visible(bytes)) << name;
-  }
 }
 
 // A directory that the unprivileged user may write in, holding the input.
@@ -266,30 +182,35 @@ TEST(FaultsTest, FileSizeLimitWhileWritingTheWorkTable) {
 }
 
 // An empty input gives small scratch files but a replace routine of some
-// 300 bytes, so a limit between them hits the write of the routine.
+// 300 bytes, so a limit between them hits the write of the routine: within
+// its text, or exactly at the end-of-file mark after it.
 TEST(FaultsTest, FileSizeLimitWhileWritingAnOutput) {
-  const long limit = 256;
   for (const char* program : {"pelvaro", "brisvaj"}) {
     const Converter& c = converter(program);
-    SCOPED_TRACE(c.program);
     const auto whole = whole_outputs(c, "");
     const std::size_t last = c.outputs.size() - 1;
     const std::string& output = c.outputs[last];
-    ASSERT_GT(whole.at(output).size(), static_cast<std::size_t>(limit));
-    ScopedTempDir dir;
-    write_file(dir.file(c.input), "");
+    const long whole_size = static_cast<long>(whole.at(output).size());
+    for (const long limit : {256L, whole_size - 1}) {
+      SCOPED_TRACE(c.program + " with a limit of " + std::to_string(limit));
+      ASSERT_GT(whole_size, limit);
+      ScopedTempDir dir;
+      write_file(dir.file(c.input), "");
 
-    RunResult r = run_program(c.program, {c.input}, {.dir = dir.path(), .file_size_limit = limit});
-    expect_quit(r, "Error FILE/1011  Write error: " + output + " (DOS Error 112)",
-                {"FILE_WRITE", c.routine, "MAIN"});
-    std::vector<std::string> left = {c.input, c.scratch[0]};
-    left.insert(left.end(), c.outputs.begin(), c.outputs.end());
-    EXPECT_EQ(list_dir(dir.path()), sorted(left));
-    expect_whole(dir, c, last, whole);
-    // What fitted, without the end-of-file mark.
-    EXPECT_EQ(visible(read_file(dir.file(output))), visible(whole.at(output).substr(0, limit)));
+      RunResult r =
+          run_program(c.program, {c.input}, {.dir = dir.path(), .file_size_limit = limit});
+      expect_quit(r, "Error FILE/1011  Write error: " + output + " (DOS Error 112)",
+                  {"FILE_WRITE", c.routine, "MAIN"});
+      std::vector<std::string> left = {c.input, c.scratch[0]};
+      left.insert(left.end(), c.outputs.begin(), c.outputs.end());
+      EXPECT_EQ(list_dir(dir.path()), sorted(left));
+      expect_whole(dir, c, last, whole);
+      // What fitted, without the end-of-file mark.
+      EXPECT_EQ(visible(read_file(dir.file(output))),
+                visible(whole.at(output).substr(0, static_cast<std::size_t>(limit))));
 
-    expect_later_run_replaces_leftovers(c, dir, whole);
+      expect_later_run_replaces_leftovers(c, dir, whole);
+    }
   }
 }
 

@@ -134,6 +134,12 @@ RunningProgram::RunningProgram(const std::string& name, const std::vector<std::s
                              static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.memory_limit >= 0) {
+      struct rlimit limit = {static_cast<rlim_t>(options.memory_limit),
+                             static_cast<rlim_t>(options.memory_limit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    for (int fd : options.closed_descriptors) close(fd);
     if (options.as_nobody) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
     }

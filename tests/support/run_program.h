@@ -24,6 +24,8 @@ struct RunOptions {
   std::string stdin_bytes;         // what the child reads on standard input
   int interrupt_after_ms = -1;     // send SIGINT after this long, -1 for never
   int timeout_ms = 20000;          // killed after this long
+  long memory_limit = -1;          // RLIMIT_AS in bytes, -1 for none
+  std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed before the start
 };
 
 struct RunResult {

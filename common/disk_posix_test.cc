@@ -1,0 +1,175 @@
+// The machine's disk: what a scratch name may lead to, the guard on the input,
+// and that nothing is emptied before it is held.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/disk.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace xy {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+const char kTheirs[] = "somebody else's file\r\n";
+
+using Opening = std::function<std::unique_ptr<DiskFile>(Disk&, const std::string&, int*)>;
+
+struct Creation {
+  const char* label;
+  Opening open;
+};
+
+const std::vector<Creation>& scratch_openings() {
+  static const std::vector<Creation> all = {
+      {"create_scratch",
+       [](Disk& d, const std::string& n, int* e) { return d.create_scratch(n, e); }},
+      {"open_scratch", [](Disk& d, const std::string& n, int* e) { return d.open_scratch(n, e); }},
+  };
+  return all;
+}
+
+const std::vector<Creation>& output_creations() {
+  static const std::vector<Creation> all = {
+      {"create_exclusive",
+       [](Disk& d, const std::string& n, int* e) { return d.create_exclusive(n, e); }},
+      {"create_for_write",
+       [](Disk& d, const std::string& n, int* e) { return d.create_for_write(n, e); }},
+  };
+  return all;
+}
+
+// A scratch name is refused, not followed, when it leads anywhere but to a
+// plain file of its own; the file it leads to keeps its bytes.
+TEST(DiskTest, ScratchNamesLeadNowhereElse) {
+  struct Case {
+    const char* label;
+    std::function<void()> plant;  // puts something at "afm_data.dbf"
+  };
+  const std::vector<Case> cases = {
+      {"symbolic link", [] { ASSERT_EQ(symlink("theirs", "afm_data.dbf"), 0); }},
+      {"dangling symbolic link", [] { ASSERT_EQ(symlink("nowhere", "afm_data.dbf"), 0); }},
+      {"second hard link", [] { ASSERT_EQ(link("theirs", "afm_data.dbf"), 0); }},
+      {"fifo", [] { ASSERT_EQ(mkfifo("afm_data.dbf", 0644), 0); }},
+  };
+  for (const Creation& opening : scratch_openings()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(opening.label) + " of a " + c.label);
+      test::ScopedTempDirEnter dir;
+      write_file("theirs", kTheirs);
+      c.plant();
+      auto disk = make_system_disk();
+      int err = 0;
+      EXPECT_EQ(opening.open(*disk, "afm_data.dbf", &err), nullptr);
+      EXPECT_EQ(err, EACCES);
+      EXPECT_EQ(read_file("theirs"), kTheirs);
+      EXPECT_FALSE(test::file_exists("nowhere"));
+    }
+  }
+}
+
+// Outputs follow links as any tool's outputs do.
+TEST(DiskTest, OutputsFollowSymbolicLinks) {
+  for (const Creation& creation : output_creations()) {
+    SCOPED_TRACE(creation.label);
+    test::ScopedTempDirEnter dir;
+    write_file("target.stx", "old");
+    ASSERT_EQ(symlink("target.stx", "times.stx"), 0);
+    auto disk = make_system_disk();
+    int err = 0;
+    auto file = creation.open(*disk, "times.stx", &err);
+    ASSERT_NE(file, nullptr) << err;
+    EXPECT_EQ(file->write("new", 3, &err), 3u);
+    file.reset();
+    EXPECT_EQ(read_file("target.stx"), "new");
+  }
+}
+
+// Whatever name leads to the input, no creation empties it.
+TEST(DiskTest, GuardedInputIsNeverEmptied) {
+  std::vector<Creation> all = scratch_openings();
+  for (const Creation& c : output_creations()) all.push_back(c);
+  for (const Creation& creation : all) {
+    SCOPED_TRACE(creation.label);
+    test::ScopedTempDirEnter dir;
+    write_file("times.afm", kTheirs);
+    ASSERT_EQ(mkdir("x.afm", 0755), 0);
+    auto disk = make_system_disk();
+    disk->guard_input("times.afm");
+    int err = 0;
+    EXPECT_EQ(creation.open(*disk, "x.afm/../times.afm", &err), nullptr);
+    EXPECT_EQ(err, EACCES);
+    EXPECT_EQ(read_file("times.afm"), kTheirs);
+
+    disk->guard_input("");
+    err = 0;
+    EXPECT_NE(creation.open(*disk, "times.afm", &err), nullptr) << err;
+  }
+}
+
+TEST(DiskTest, GuardFollowsTheInputThroughLinks) {
+  test::ScopedTempDirEnter dir;
+  write_file("times.afm", kTheirs);
+  ASSERT_EQ(symlink("times.afm", "link.afm"), 0);
+  ASSERT_EQ(link("times.afm", "times.stx"), 0);
+  auto disk = make_system_disk();
+  disk->guard_input("link.afm");
+  for (const Creation& creation : output_creations()) {
+    SCOPED_TRACE(creation.label);
+    int err = 0;
+    EXPECT_EQ(creation.open(*disk, "times.stx", &err), nullptr);
+    EXPECT_EQ(err, EACCES);
+  }
+  EXPECT_EQ(read_file("times.afm"), kTheirs);
+}
+
+// A file that another holder keeps is left as it is: the lock comes before
+// the emptying.
+TEST(DiskTest, HeldFileIsNotEmptied) {
+  std::vector<Creation> all = scratch_openings();
+  all.push_back(output_creations()[0]);  // the exclusive one
+  for (const Creation& creation : all) {
+    SCOPED_TRACE(creation.label);
+    test::ScopedTempDirEnter dir;
+    write_file("afm_data.dbf", kTheirs);
+    const int holder = ::open("afm_data.dbf", O_RDWR);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    auto disk = make_system_disk();
+    int err = 0;
+    EXPECT_EQ(creation.open(*disk, "afm_data.dbf", &err), nullptr);
+    EXPECT_EQ(err, EWOULDBLOCK);
+    EXPECT_EQ(read_file("afm_data.dbf"), kTheirs);
+    ::close(holder);
+  }
+}
+
+TEST(DiskTest, ScratchFileIsDeletedOnlyWhileItIsTheFileHeld) {
+  test::ScopedTempDirEnter dir;
+  auto disk = make_system_disk();
+  int err = 0;
+  auto held = disk->create_scratch("afm_data.dbf", &err);
+  ASSERT_NE(held, nullptr);
+  // Somebody puts another file in its place.
+  ASSERT_EQ(rename("afm_data.dbf", "moved.dbf"), 0);
+  write_file("afm_data.dbf", kTheirs);
+  EXPECT_FALSE(disk->remove_scratch("afm_data.dbf", *held));
+  EXPECT_EQ(read_file("afm_data.dbf"), kTheirs);
+
+  ASSERT_EQ(rename("moved.dbf", "afm_data.dbf"), 0);
+  EXPECT_TRUE(disk->remove_scratch("afm_data.dbf", *held));
+  EXPECT_FALSE(test::file_exists("afm_data.dbf"));
+}
+
+}  // namespace
+}  // namespace xy

@@ -52,13 +52,11 @@ std::string world_reachable_copy(const std::string& name) {
   return copy;
 }
 
-int temp_file(const std::string& contents, std::string* path) {
+// An empty temporary file, open for the child to write to.
+int temp_file(std::string* path) {
   std::string pattern = (std::filesystem::temp_directory_path() / "xyconv-io-XXXXXX").string();
   int fd = mkstemp(pattern.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
-  if (!contents.empty() && write(fd, contents.data(), contents.size()) < 0)
-    throw std::runtime_error("write failed");
-  lseek(fd, 0, SEEK_SET);
   *path = pattern;
   return fd;
 }
@@ -102,9 +100,9 @@ RunningProgram::RunningProgram(const std::string& name, const std::vector<std::s
                                const RunOptions& options)
     : name_(name), options_(options) {
   const std::string path = options.as_nobody ? world_reachable_copy(name) : program_path(name);
-  int in_fd = temp_file(options.stdin_bytes, &in_path_);
-  int out_fd = temp_file("", &out_path_);
-  int err_fd = temp_file("", &err_path_);
+  int in_fd = ::open("/dev/null", O_RDONLY);
+  int out_fd = temp_file(&out_path_);
+  int err_fd = temp_file(&err_path_);
 
   // argv as the child gets it, built before the fork.
   std::vector<std::string> words = wrapper_words();
@@ -161,7 +159,7 @@ RunningProgram::~RunningProgram() {
     kill(pid_, SIGKILL);
     waitpid(pid_, &wstatus_, 0);
   }
-  for (const std::string* path : {&in_path_, &out_path_, &err_path_}) {
+  for (const std::string* path : {&out_path_, &err_path_}) {
     if (!path->empty()) unlink(path->c_str());
   }
 }
@@ -190,15 +188,10 @@ bool RunningProgram::stop() {
 void RunningProgram::resume() { send(SIGCONT); }
 
 RunResult RunningProgram::wait() {
-  bool interrupted = false;
   while (!ended()) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - start_)
                   .count();
-    if (!interrupted && options_.interrupt_after_ms >= 0 && ms >= options_.interrupt_after_ms) {
-      send(SIGINT);
-      interrupted = true;
-    }
     if (ms > options_.timeout_ms) {
       send(SIGKILL);
       reaped_ = waitpid(pid_, &wstatus_, 0) == pid_;

@@ -21,8 +21,6 @@ struct RunOptions {
   std::string dir;                 // working directory of the child
   bool as_nobody = false;          // run as uid/gid 65534 (needs root)
   long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, -1 for none
-  std::string stdin_bytes;         // what the child reads on standard input
-  int interrupt_after_ms = -1;     // send SIGINT after this long, -1 for never
   int timeout_ms = 20000;          // killed after this long
   long memory_limit = -1;          // RLIMIT_AS in bytes, -1 for none
   std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed before the start
@@ -61,8 +59,8 @@ class RunningProgram {
   bool stop();
   // Lets a stopped program go on.
   void resume();
-  // Waits for the end, sending SIGINT after interrupt_after_ms and killing the
-  // program after timeout_ms, and collects status and output.
+  // Waits for the end, killing the program after timeout_ms, and collects
+  // status and output.
   RunResult wait();
 
  private:
@@ -72,7 +70,7 @@ class RunningProgram {
   bool reaped_ = false;
   int wstatus_ = 0;
   std::chrono::steady_clock::time_point start_;
-  std::string in_path_, out_path_, err_path_;
+  std::string out_path_, err_path_;
 };
 
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 #include "common/output_wrap.h"
 #include "common/replace_blocks.h"
 #include "common/text.h"

@@ -1,6 +1,6 @@
 #include "afmsubst/settings.h"
 
-#include "afmsubst/analysis.h"
+#include "afmsubst/substitution_files.h"
 
 namespace xy {
 

@@ -1,6 +1,6 @@
 #include "afmwidth/settings.h"
 
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 namespace xy {
 

@@ -1,6 +1,6 @@
 #include "dialogmod/settings.h"
 
-#include "dialogmod/make_cod.h"
+#include "dialogmod/dialog_module.h"
 
 namespace xy {
 

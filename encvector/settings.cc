@@ -1,7 +1,7 @@
 #include "encvector/settings.h"
 
+#include "encvector/encoding_routine.h"
 #include "encvector/enx_table.h"
-#include "encvector/make_rln.h"
 
 namespace xy {
 

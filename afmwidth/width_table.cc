@@ -1,4 +1,4 @@
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "encvector/make_rln.h"
+#include "encvector/encoding_routine.h"
 
 #include "common/number.h"
 #include "common/output_wrap.h"

@@ -1,6 +1,6 @@
 // The width-table converter in process, with a disk that fails on purpose:
 // reading back the exported table body must not fail in silence.
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // MAKE_RLN in process, where the disk can fail on cue: a read-back of the
 // export that fails is put to the standard error handler, never taken for an
 // empty export in silence.
-#include "encvector/make_rln.h"
+#include "encvector/encoding_routine.h"
 
 #include <gtest/gtest.h>
 

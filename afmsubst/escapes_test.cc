@@ -1,4 +1,4 @@
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogmod/make_cod.h"
+#include "dialogmod/dialog_module.h"
 
 #include "common/number.h"
 #include "common/text.h"

@@ -1,8 +1,8 @@
-#include "afmsubst/analysis.h"
+#include "afmsubst/substitution_files.h"
 
 #include <string>
 
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 #include "afmsubst/metrics_line.h"
 #include "afmsubst/rls.h"
 #include "common/number.h"

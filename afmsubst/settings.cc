@@ -44,7 +44,7 @@ ConverterSettings afm_substitution_settings() {
   s.layout = afm_layout();
   s.import = ImportKind::FixedWidth;
   s.output_extensions = {"stx", "sub", "rls"};
-  s.process = ANALYSIS;
+  s.process = write_substitution_files;
   s.scratch_files = {"afm_data.dbf"};
   return s;
 }
@@ -53,7 +53,7 @@ ConverterSettings afm_substitution_settings() {
 
 ConverterSettings pelvaro_settings() {
   ConverterSettings s = afm_substitution_settings();
-  s.st_rls = 1;
+  s.writes_replace_routine = true;
   s.usage = {
       "Syntax  : PELVARO filename[.afm] (extension optional)",
       "Purpose : make XyWrite RLS files for non-reencoded fonts (Symbol or Dingbats).",
@@ -67,7 +67,7 @@ ConverterSettings pelvaro_settings() {
 
 ConverterSettings tarnisk_settings() {
   ConverterSettings s = afm_substitution_settings();
-  s.st_rls = 0;
+  s.writes_replace_routine = false;  // the .stx and the .sub only
   s.usage = {
       "Syntax  : TARNISK filename[.afm] (extension optional)",
       "Purpose : make XyWrite PostScript substitution tables from AFM files,",

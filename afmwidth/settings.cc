@@ -28,7 +28,7 @@ ConverterSettings molvent_settings() {
   };
   settings.import = ImportKind::FixedWidth;
   settings.output_extensions = {"tbl"};
-  settings.process = afmwidth::ANALYSIS;
+  settings.process = afmwidth::write_width_table;
   settings.scratch_files = {"afm_data.dbf", afmwidth::kWidthIndexFile};
   settings.usage = {
       "Syntax : quobrin filename[.afm] (extension optional)",

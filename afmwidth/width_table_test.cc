@@ -30,7 +30,7 @@ struct ReadBackCase {
   std::string tbl;
 };
 
-TEST(Analysis, FailedReadBackOfTheTableGoesToTheErrorHandler) {
+TEST(WidthTable, FailedReadBackOfTheTableGoesToTheErrorHandler) {
   const ReadBackCase cases[] = {
       // Quit leaves the export as it was written.
       {"Quit", {Choice::Quit}, 1, kBody + "\x1a"},

@@ -57,7 +57,7 @@ int MAIN(const ConverterSettings& settings, const std::vector<Bytes>& arguments,
     return 0;
   }
   WorkTable table(rt);
-  Run run{rt, table, lower_case(arguments[0]), {}, settings.st_rls == 1};
+  Run run{rt, table, lower_case(arguments[0]), {}, settings.writes_replace_routine};
   if (!contains(settings.default_extension, run.input)) run.input += settings.default_extension;
   if (!file_test(rt.disk(), run.input)) {
     SYNTAX(rt, settings);

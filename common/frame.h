@@ -25,7 +25,7 @@ struct ConverterSettings {
   Layout layout;
   ImportKind import = ImportKind::FixedWidth;
   std::vector<std::string> output_extensions;  // "stx", "sub", "rls"
-  int st_rls = -1;                             // 1 on, 0 off, -1 none
+  bool writes_replace_routine = false;         // also the .rls (Pelvaro)
   ProcessingRoutine process = nullptr;
   std::vector<std::string> scratch_files;  // deleted at the end, in order
   std::vector<Bytes> usage;                // the usage text, one console line each
@@ -39,7 +39,7 @@ struct Run {
   WorkTable& table;
   Bytes input;                  // AFM_FILE, ENX_FILE or DLX_FILE
   std::vector<Bytes> outfiles;  // OUTFILE1..3, or OUTFILE alone
-  bool st_rls = false;          // ST_RLS (Pelvaro on, Tarnisk off)
+  bool writes_replace_routine = false;  // Pelvaro's .rls
 };
 
 // MAIN of a converter: the whole run from the arguments (without the program

@@ -1,11 +1,12 @@
 #pragma once
-// MAKE_COD, Fenwopt's processing routine: turns the imported DLX lines of the
-// work table into the dialog module named by OUTFILE.
+// Fenwopt's processing routine: turns the imported DLX lines of the work
+// table into the dialog module named by the run's one output name.
 #include "common/frame.h"
 #include "common/runtime.h"
 
 namespace xy {
 
-void MAKE_COD(Run& run, Site called_from);
+// Shows itself as MAKE_COD in "Called from" and "Cancelled at" lines.
+void write_dialog_module(Run& run, Site called_from);
 
 }  // namespace xy

@@ -13,8 +13,7 @@ ConverterSettings brisvaj_settings() {
   settings.layout = enx_layout();
   settings.import = ImportKind::BlankDelimited;
   settings.output_extensions = {"rln"};
-  settings.st_rls = -1;
-  settings.process = MAKE_RLN;
+  settings.process = write_encoding_routine;
   settings.scratch_files = {"enx_data.dbf"};
   settings.usage = {
       "Syntax : brisvaj filename[.enx]",

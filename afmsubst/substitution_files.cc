@@ -3,8 +3,8 @@
 #include <string>
 
 #include "afmsubst/escapes.h"
-#include "afmsubst/metrics_line.h"
 #include "afmsubst/rls.h"
+#include "common/metrics_line.h"
 #include "common/number.h"
 #include "common/output_wrap.h"
 #include "common/text.h"

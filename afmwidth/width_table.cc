@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "afmsubst/metrics_line.h"
 #include "afmwidth/width.h"
 #include "afmwidth/width_lines.h"
+#include "common/metrics_line.h"
 #include "common/number.h"
 #include "common/output_wrap.h"
 #include "common/text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 #include "common/output_wrap.h"
 #include "common/replace_blocks.h"
 #include "common/text.h"
@@ -18,12 +18,12 @@ constexpr BytesView kCommandClose = "\xFF\x82\x7F";
 
 // The replace line of one record: the framed name, the literal as the
 // replacement, the separators and the closing ";*;".
-Bytes replace_line(BytesView NAME, BytesView SUBSTI) {
+Bytes replace_line(BytesView name, BytesView literal) {
   Bytes line(kCommandOpen);
   line += "cia \\$";
-  line += right_trim(NAME);
-  // A blank literal trims to nothing, which FIX_XYCHR turns into "$\ \".
-  line += FIX_XYCHR("$\\" + right_trim(SUBSTI) + "\\");
+  line += right_trim(name);
+  // A blank literal trims to nothing, which the escape turns into "$\ \".
+  line += escape_replacement_codes("$\\" + right_trim(literal) + "\\");
   line += kCommandClose;
   line += ";*;";
   return line;
@@ -40,8 +40,9 @@ void make_replace_lines(WorkTable& table) {
     });
     // Only the backslash character's line holds "\ \\" (or a name that does);
     // it gets the bar as its separator.
-    table.on_current([&] { table.store("NAME", FIX_BACKSLASH(table.field_view("NAME"))); },
-                     [&] { return contains("\\ \\\\", table.field_view("NAME")); });
+    table.on_current(
+        [&] { table.store("NAME", bar_separated_backslash_line(table.field_view("NAME"))); },
+        [&] { return contains("\\ \\\\", table.field_view("NAME")); });
     table.skip(1);
   }
 }
@@ -50,18 +51,16 @@ void make_replace_lines(WorkTable& table) {
 
 void write_replace_routine(Run& run) {
   WorkTable& table = run.table;
-  const std::string& OUTFILE3 = run.outfiles.at(2);
+  const std::string& routine_file = run.outfiles.at(2);
 
   make_replace_lines(table);
   // Records of codes up to 0 are still marked and give no line.
-  table.export_delimited(OUTFILE3, {"NAME"});
+  table.export_delimited(routine_file, {"NAME"});
 
-  const Bytes TELA = "\r\n";
-  const Bytes START_RPL = Bytes(kStartBlock) + TELA;
-  const Bytes MERGE_LINES = Bytes(kTailOpeningLine) + TELA + Bytes(kMergeLoop);
-  const Bytes END_RPL(kEndBlock);
-  const Bytes MAIN_RPL = read_back(run.rt, OUTFILE3);
-  write_output(run.rt, OUTFILE3, concat({START_RPL, MAIN_RPL, MERGE_LINES, END_RPL}));
+  const Bytes replace_lines = read_back(run.rt, routine_file);
+  write_output(run.rt, routine_file,
+               concat({kStartBlock, kLineEnd, replace_lines, kTailOpeningLine, kLineEnd, kMergeLoop,
+                       kEndBlock}));
 }
 
 }  // namespace xy

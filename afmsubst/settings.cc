@@ -1,6 +1,6 @@
 #include "afmsubst/settings.h"
 
-#include "afmsubst/analysis.h"
+#include "afmsubst/substitution_files.h"
 
 namespace xy {
 
@@ -44,7 +44,7 @@ ConverterSettings afm_substitution_settings() {
   s.layout = afm_layout();
   s.import = ImportKind::FixedWidth;
   s.output_extensions = {"stx", "sub", "rls"};
-  s.process = ANALYSIS;
+  s.process = write_substitution_files;
   s.scratch_files = {"afm_data.dbf"};
   return s;
 }
@@ -67,6 +67,7 @@ ConverterSettings pelvaro_settings() {
 
 ConverterSettings tarnisk_settings() {
   ConverterSettings s = afm_substitution_settings();
+  s.writes_replace_routine = false;  // the .stx and the .sub only
   s.usage = {
       "Syntax  : TARNISK filename[.afm] (extension optional)",
       "Purpose : make XyWrite PostScript substitution tables from AFM files,",

@@ -1,6 +1,6 @@
 #include "afmwidth/settings.h"
 
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 namespace xy {
 
@@ -28,7 +28,7 @@ ConverterSettings molvent_settings() {
   };
   settings.import = ImportKind::FixedWidth;
   settings.output_extensions = {"tbl"};
-  settings.process = afmwidth::ANALYSIS;
+  settings.process = afmwidth::write_width_table;
   settings.scratch_files = {"afm_data.dbf", afmwidth::kWidthIndexFile};
   settings.usage = {
       "Syntax : quobrin filename[.afm] (extension optional)",

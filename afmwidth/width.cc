@@ -12,12 +12,12 @@ constexpr long kNameChars = 49;
 Bytes blanks(long count) { return repeat(" ", count); }
 
 // The right trim of the first 49 characters of a NAME value.
-Bytes name_part(BytesView NAME) { return right_trim(substring(NAME, 1, kNameChars)); }
+Bytes name_part(BytesView name_field) { return right_trim(substring(name_field, 1, kNameChars)); }
 
 }  // namespace
 
-Bytes width_text(BytesView LINE) {
-  const Bytes after_wx = substring(LINE, first_position("; WX", LINE) + 4);
+Bytes width_text(BytesView line) {
+  const Bytes after_wx = substring(line, first_position("; WX", line) + 4);
   // A missing "; N" gives a count of -1, and so the empty text.
   return substring(after_wx, 1, first_position("; N", after_wx) - 1);
 }
@@ -29,14 +29,14 @@ Bytes scaled_width(BytesView width_text) {
   return decimal_text(scaled, 3);
 }
 
-Bytes unframed_name_field(BytesView CHR_NAME) {
-  return substring(Bytes(CHR_NAME) + blanks(50), 1, kNameChars);
+Bytes unframed_name_field(BytesView name) {
+  return substring(Bytes(name) + blanks(50), 1, kNameChars);
 }
 
-Bytes framed_name_field(BytesView NAME) {
-  return "$" + substring(name_part(NAME) + "$" + blanks(50), 1, kNameChars);
+Bytes framed_name_field(BytesView name_field) {
+  return "$" + substring(name_part(name_field) + "$" + blanks(50), 1, kNameChars);
 }
 
-Bytes framed_name(BytesView NAME) { return name_part(NAME); }
+Bytes framed_name(BytesView name_field) { return name_part(name_field); }
 
 }  // namespace xy::afmwidth

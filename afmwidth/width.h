@@ -5,9 +5,9 @@
 
 namespace xy::afmwidth {
 
-// The characters of LINE after its first "; WX" up to, not including, the
-// first "; N" that follows; empty when none follows.
-Bytes width_text(BytesView LINE);
+// The characters of a LINE value after its first "; WX" up to, not
+// including, the first "; N" that follows; empty when none follows.
+Bytes width_text(BytesView line);
 
 // 17.925 x v / 100, v the number read from `width_text`, as a decimal text of
 // three characters ("***" when it does not fit).
@@ -15,12 +15,12 @@ Bytes scaled_width(BytesView width_text);
 
 // The NAME value of a PostScript name before framing: cut or blank-padded to
 // 49 characters.
-Bytes unframed_name_field(BytesView CHR_NAME);
+Bytes unframed_name_field(BytesView name);
 
 // The NAME value after framing: "$", then the name and "$", cut to 49.
-Bytes framed_name_field(BytesView NAME);
+Bytes framed_name_field(BytesView name_field);
 
 // The framed name a record contributes to its width line.
-Bytes framed_name(BytesView NAME);
+Bytes framed_name(BytesView name_field);
 
 }  // namespace xy::afmwidth

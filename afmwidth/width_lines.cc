@@ -35,7 +35,6 @@ void ClosedLines::renumber_after_pack() {
 }
 
 Bytes restore_whole_lines(BytesView exported, const std::vector<ClosedLine>& in_export_order) {
-  constexpr BytesView kLineEnd = "\r\n";
   Bytes result;
   result.reserve(exported.size());
   size_t index = 0;

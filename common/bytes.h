@@ -9,4 +9,7 @@ namespace xy {
 using Bytes = std::string;
 using BytesView = std::string_view;
 
+// The end of every line the converters write: CR LF.
+inline constexpr BytesView kLineEnd = "\r\n";
+
 }  // namespace xy

@@ -1,6 +1,6 @@
 #include "dialogmod/settings.h"
 
-#include "dialogmod/make_cod.h"
+#include "dialogmod/dialog_module.h"
 
 namespace xy {
 
@@ -16,7 +16,7 @@ ConverterSettings fenwopt_settings() {
   };
   s.import = ImportKind::FixedWidth;
   s.output_extensions = {"cod"};
-  s.process = &MAKE_COD;
+  s.process = &write_dialog_module;
   s.scratch_files = {"dlx_data.dbf"};
   s.usage = {
       "Syntax : fenwopt filename[.dlx]",

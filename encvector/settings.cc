@@ -1,7 +1,7 @@
 #include "encvector/settings.h"
 
+#include "encvector/encoding_routine.h"
 #include "encvector/enx_table.h"
-#include "encvector/make_rln.h"
 
 namespace xy {
 
@@ -13,7 +13,7 @@ ConverterSettings brisvaj_settings() {
   settings.layout = enx_layout();
   settings.import = ImportKind::BlankDelimited;
   settings.output_extensions = {"rln"};
-  settings.process = MAKE_RLN;
+  settings.process = write_encoding_routine;
   settings.scratch_files = {"enx_data.dbf"};
   settings.usage = {
       "Syntax : brisvaj filename[.enx]",

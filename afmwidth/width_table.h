@@ -10,8 +10,10 @@ namespace xy::afmwidth {
 inline constexpr const char* kWidthIndexFile = "width_or.ntx";
 
 // Expects the work table "afm_data" filled with the AFM lines, `run.input`
-// (AFM_FILE) without its directory and `run.outfiles[0]` (OUTFILE). Leaves the
-// .tbl written, the index file beside it and the table closed.
-void ANALYSIS(Run& run, Site called_from);
+// (the AFM file's name) without its directory and `run.outfiles[0]` (the
+// .tbl's name). Leaves the .tbl written, the index file beside it and the
+// table closed. Shows itself as ANALYSIS in "Called from" and "Cancelled at"
+// lines.
+void write_width_table(Run& run, Site called_from);
 
 }  // namespace xy::afmwidth

@@ -1,6 +1,6 @@
 // The width-table converter in process, with a disk that fails on purpose:
 // reading back the exported table body must not fail in silence.
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct ReadBackCase {
   std::string tbl;
 };
 
-TEST(Analysis, FailedReadBackOfTheTableGoesToTheErrorHandler) {
+TEST(WidthTable, FailedReadBackOfTheTableGoesToTheErrorHandler) {
   const ReadBackCase cases[] = {
       // Quit leaves the export as it was written.
       {"Quit", {Choice::Quit}, 1, kBody + "\x1a"},

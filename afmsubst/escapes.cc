@@ -1,4 +1,4 @@
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 
 #include <array>
 #include <string_view>
@@ -21,7 +21,7 @@ Bytes hex_escape(char byte) {
   return escape;
 }
 
-// The bytes that one of the fixes turns into hex escapes.
+// The bytes that one of the rewrites turns into hex escapes.
 class EscapedBytes {
  public:
   explicit EscapedBytes(BytesView bytes) {
@@ -51,23 +51,23 @@ Bytes escape_bytes(BytesView text, const EscapedBytes& escaped) {
 
 }  // namespace
 
-Bytes FIX_3BYTE(BytesView MJONO) {
+Bytes escape_substitution_codes(BytesView text) {
   static const EscapedBytes kEscaped("\xFF" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
-  return escape_bytes(MJONO, kEscaped);
+  return escape_bytes(text, kEscaped);
 }
 
-Bytes FIX_XYCHR(BytesView MJONO) {
+Bytes escape_replacement_codes(BytesView text) {
   // XyWrite reads two backslashes in a row as an escaped one; the blank keeps
   // the blank character's and the backslash's separators apart.
-  const Bytes spaced = replace_all(MJONO, "\\\\", "\\ \\");
+  const Bytes spaced = replace_all(text, "\\\\", "\\ \\");
   static const EscapedBytes kEscaped("\xFF" "\x00" "\x08" "\x09" "\x0A" "\x0D" "\x11" "\x1A"
                                      "\x1B" "~" "\xAE" "\xAF" "\xFD" "\xFE"sv);
   return escape_bytes(spaced, kEscaped);
 }
 
-Bytes FIX_BACKSLASH(BytesView MJONO) {
+Bytes bar_separated_backslash_line(BytesView line) {
   // With the bar as separator the backslash can stand as the replacement.
-  const Bytes barred = replace_all(MJONO, "\\", "|");
+  const Bytes barred = replace_all(line, "\\", "|");
   return replace_all(barred, "| ||", "|\\|");
 }
 

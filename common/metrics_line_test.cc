@@ -1,4 +1,4 @@
-#include "afmsubst/metrics_line.h"
+#include "common/metrics_line.h"
 
 #include <gtest/gtest.h>
 

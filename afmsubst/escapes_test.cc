@@ -1,4 +1,4 @@
-#include "afmsubst/fixes.h"
+#include "afmsubst/escapes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@ struct Case {
   Bytes out;
 };
 
-void expect_all(Bytes (*fix)(BytesView), const std::vector<Case>& cases) {
+void expect_all(Bytes (*rewrite)(BytesView), const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fix(c.in), c.out);
+    EXPECT_EQ(rewrite(c.in), c.out);
   }
 }
 
-TEST(Fix3ByteTest, EscapesTheSixBytesOnce) {
-  expect_all(FIX_3BYTE, {
+TEST(EscapeSubstitutionCodesTest, EscapesTheSixBytesOnce) {
+  expect_all(escape_substitution_codes, {
       {"0xFF first, so later escapes stay single", "\xFF~\xAE"s,
        "\xFF" "FF" "\xFF" "7E" "\xFF" "AE"s},
       {"0xFD 0xFE 0xAF, 0x80 passes", "\xFD\xFE\xAF\x80" "A"s,
@@ -38,18 +38,18 @@ TEST(Fix3ByteTest, EscapesTheSixBytesOnce) {
   });
 }
 
-TEST(FixXyChrTest, EscapesEachListedByte) {
+TEST(EscapeReplacementCodesTest, EscapesEachListedByte) {
   const Bytes escaped = "\xFF\x00\x08\x09\x0A\x0D\x11\x1A\x1B~\xAE\xAF\xFD\xFE"s;
   const char* const hex[] = {"FF", "00", "08", "09", "0A", "0D", "11",
                              "1A", "1B", "7E", "AE", "AF", "FD", "FE"};
   for (size_t i = 0; i < escaped.size(); ++i) {
     SCOPED_TRACE(hex[i]);
-    EXPECT_EQ(FIX_XYCHR("$\\"s + escaped[i] + "\\"), "$\\\xFF"s + hex[i] + "\\");
+    EXPECT_EQ(escape_replacement_codes("$\\"s + escaped[i] + "\\"), "$\\\xFF"s + hex[i] + "\\");
   }
 }
 
-TEST(FixXyChrTest, Table) {
-  expect_all(FIX_XYCHR, {
+TEST(EscapeReplacementCodesTest, Table) {
+  expect_all(escape_replacement_codes, {
       {"plain literal", "$\\A\\"s, "$\\A\\"s},
       {"blank literal trimmed away", "$\\\\"s, "$\\ \\"s},
       {"backslash literal", "$\\\\\\"s, "$\\ \\\\"s},
@@ -62,8 +62,8 @@ TEST(FixXyChrTest, Table) {
   });
 }
 
-TEST(FixBackslashTest, Table) {
-  expect_all(FIX_BACKSLASH, {
+TEST(BarSeparatedBackslashLineTest, Table) {
+  expect_all(bar_separated_backslash_line, {
       {"the backslash character's line",
        "\xFF\x82\xAB" "cia \\$backslash$\\ \\\\\xFF\x82\x7F;*;"s,
        "\xFF\x82\xAB" "cia |$backslash$|\\|\xFF\x82\x7F;*;"s},

@@ -1,7 +1,7 @@
-// MAKE_RLN in process, where the disk can fail on cue: a read-back of the
-// export that fails is put to the standard error handler, never taken for an
-// empty export in silence.
-#include "encvector/make_rln.h"
+// The encoding-vector converter's routine in process, where the disk can
+// fail on cue: a read-back of the export that fails is put to the standard
+// error handler, never taken for an empty export in silence.
+#include "encvector/encoding_routine.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void fill_table(WorkTable& table) {
 
 const char kAdieresisLine[] = "\xFF\x82\xAB" "CIA \\$Adieresis$\\" "\x8E" "\\" "\xFF\x82\x7F" ";*;";
 
-TEST(MakeRlnTest, FailingReadBackIsRetried) {
+TEST(EncodingRoutineTest, FailingReadBackIsRetried) {
   test::ScopedTempDirEnter tmp;
   test::FaultyDisk disk;
   test::TestRuntime t(disk);
@@ -39,7 +39,7 @@ TEST(MakeRlnTest, FailingReadBackIsRetried) {
   t.alert.answers = {Choice::Retry};
 
   xy::Run run{t.rt, table, "cp850.enx", {"cp850.rln"}, false};
-  MAKE_RLN(run, Site::current());
+  write_encoding_routine(run, Site::current());
 
   ASSERT_EQ(t.alert.shown.size(), 1u);
   EXPECT_NE(t.alert.shown[0].lines[0].find("Open error: cp850.rln"), std::string::npos);
@@ -50,7 +50,7 @@ TEST(MakeRlnTest, FailingReadBackIsRetried) {
   EXPECT_EQ(t.console.text, "");
 }
 
-TEST(MakeRlnTest, FailingReadBackEndsTheRunOnQuit) {
+TEST(EncodingRoutineTest, FailingReadBackEndsTheRunOnQuit) {
   test::ScopedTempDirEnter tmp;
   test::FaultyDisk disk;
   test::TestRuntime t(disk);
@@ -60,7 +60,7 @@ TEST(MakeRlnTest, FailingReadBackEndsTheRunOnQuit) {
 
   xy::Run run{t.rt, table, "cp850.enx", {"cp850.rln"}, false};
   try {
-    MAKE_RLN(run, Site::current());
+    write_encoding_routine(run, Site::current());
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 1);

@@ -1,4 +1,4 @@
-#include "dialogmod/make_cod.h"
+#include "dialogmod/dialog_module.h"
 
 #include "common/number.h"
 #include "common/text.h"
@@ -8,10 +8,10 @@ namespace xy {
 
 // Each dialog line: the character, a colon and the name text, with the number
 // mark "#" and the three number bytes of the DLX line at column 48.
-void MAKE_COD(Run& run, Site called_from) {
+void write_dialog_module(Run& run, Site called_from) {
   RoutineScope scope(run.rt, "MAKE_COD", called_from);
   WorkTable& table = run.table;
-  const Bytes& OUTFILE = run.outfiles.at(0);
+  const Bytes& module_file = run.outfiles.at(0);
 
   table.open("dlx_data");
 
@@ -31,7 +31,7 @@ void MAKE_COD(Run& run, Site called_from) {
     table.store("OUTPUT", insert(table.field_view("OUTPUT"), 48, 4, "#" + table.field("CHRNO")));
   });
 
-  table.export_delimited(OUTFILE, {"OUTPUT"});
+  table.export_delimited(module_file, {"OUTPUT"});
 }
 
 }  // namespace xy

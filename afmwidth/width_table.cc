@@ -1,11 +1,11 @@
-#include "afmwidth/analysis.h"
+#include "afmwidth/width_table.h"
 
 #include <string>
 #include <vector>
 
-#include "afmsubst/metrics_line.h"
 #include "afmwidth/width.h"
 #include "afmwidth/width_lines.h"
+#include "common/metrics_line.h"
 #include "common/number.h"
 #include "common/output_wrap.h"
 #include "common/text.h"
@@ -23,12 +23,11 @@ constexpr long kLineNameChars = 230;
 void store_widths_and_names(WorkTable& table) {
   table.go_top();
   while (!table.eof()) {
-    Bytes WIDTH_NO = width_text(table.field_view("LINE"));
-    WIDTH_NO = scaled_width(WIDTH_NO);
-    const Bytes CHR_NAME = postscript_name(table.field_view("LINE"));
+    const Bytes width = scaled_width(width_text(table.field_view("LINE")));
+    const Bytes name = postscript_name(table.field_view("LINE"));
     table.on_current([&] {
-      table.store("WIDTH", WIDTH_NO);
-      table.store("NAME", unframed_name_field(CHR_NAME));
+      table.store("WIDTH", width);
+      table.store("NAME", unframed_name_field(name));
     });
     table.skip(+1);
   }
@@ -55,8 +54,8 @@ void close_line(WorkTable& table, ClosedLines& closed, const Bytes& line) {
   closed.close(table.recno(), {line, right_trim(table.field_view("LINE"))});
 }
 
-void store_unfinished(WorkTable& table, const Bytes& LINE_STR) {
-  table.on_current([&] { table.store("LINE", LINE_STR); });
+void store_unfinished(WorkTable& table, const Bytes& names) {
+  table.on_current([&] { table.store("LINE", names); });
 }
 
 // Gathers consecutive records of one width, in width order, into width lines.
@@ -65,27 +64,27 @@ ClosedLines group_into_width_lines(WorkTable& table) {
   ClosedLines closed;
   table.go_top();
   if (table.eof()) return closed;
-  Bytes WIDTH_PRE = width_of_current(table);
-  Bytes LINE_STR = framed_name(table.field_view("NAME"));
-  store_unfinished(table, LINE_STR);
+  Bytes line_width = width_of_current(table);
+  Bytes line_names = framed_name(table.field_view("NAME"));
+  store_unfinished(table, line_names);
   for (table.skip(+1); !table.eof(); table.skip(+1)) {
-    const Bytes WIDTH_NOW = width_of_current(table);
-    const Bytes NAME_NOW = framed_name(table.field_view("NAME"));
-    if (WIDTH_PRE == WIDTH_NOW && static_cast<long>(LINE_STR.size()) < kLineNameChars) {
-      LINE_STR += NAME_NOW;
-      store_unfinished(table, LINE_STR);
+    const Bytes width = width_of_current(table);
+    const Bytes name = framed_name(table.field_view("NAME"));
+    if (line_width == width && static_cast<long>(line_names.size()) < kLineNameChars) {
+      line_names += name;
+      store_unfinished(table, line_names);
     } else {
       table.skip(-1);
-      close_line(table, closed, LINE_STR + WIDTH_PRE);
+      close_line(table, closed, line_names + line_width);
       table.skip(+1);
-      LINE_STR = NAME_NOW;
-      store_unfinished(table, LINE_STR);
+      line_names = name;
+      store_unfinished(table, line_names);
     }
-    WIDTH_PRE = WIDTH_NOW;
+    line_width = width;
   }
   table.go_bottom();
-  const Bytes WIDTH_LAST = width_of_current(table);
-  close_line(table, closed, LINE_STR + WIDTH_LAST);
+  const Bytes last_width = width_of_current(table);
+  close_line(table, closed, line_names + last_width);
   return closed;
 }
 
@@ -115,11 +114,11 @@ std::vector<ClosedLine> lines_in_width_order(WorkTable& table, const ClosedLines
 
 }  // namespace
 
-void ANALYSIS(Run& run, Site called_from) {
+void write_width_table(Run& run, Site called_from) {
   RoutineScope scope(run.rt, "ANALYSIS", called_from);
   WorkTable& table = run.table;
-  const Bytes& AFM_FILE = run.input;
-  const std::string OUTFILE = run.outfiles.at(0);
+  const Bytes& afm_file = run.input;
+  const std::string table_file = run.outfiles.at(0);
 
   table.open("afm_data");
   keep_char_metrics_lines(table);
@@ -131,17 +130,18 @@ void ANALYSIS(Run& run, Site called_from) {
   build_width_index(table);
   ClosedLines closed = group_into_width_lines(table);
   remove_unfinished_lines(table, closed);
-  const Bytes WID_SPACE = space_width(table, closed);
+  const Bytes space_width_text = space_width(table, closed);
   const std::vector<ClosedLine> body_lines = lines_in_width_order(table, closed);
-  table.export_delimited(OUTFILE, {"LINE"});
+  table.export_delimited(table_file, {"LINE"});
   table.close();
 
-  const Bytes TELA = "\r\n";
-  const Bytes START_TBL = "WD:" + upper_case(substring(AFM_FILE, 1, first_position(".", AFM_FILE) - 1)) +
-                          TELA + "SW=" + left_trim(WID_SPACE) + TELA;
-  const Bytes MAIN_TBL = restore_whole_lines(read_back(run.rt, OUTFILE), body_lines);
-  const Bytes END_TBL = "ET" + TELA + ";" + TELA;
-  write_output(run.rt, OUTFILE, concat({START_TBL, MAIN_TBL, END_TBL}));
+  // The head: "WD:" with the input name up to its first dot in upper case,
+  // then "SW=" with the blank's width.
+  const Bytes module_name = upper_case(substring(afm_file, 1, first_position(".", afm_file) - 1));
+  const Bytes width_lines = restore_whole_lines(read_back(run.rt, table_file), body_lines);
+  write_output(run.rt, table_file,
+               concat({"WD:", module_name, kLineEnd, "SW=", left_trim(space_width_text), kLineEnd,
+                       width_lines, "ET", kLineEnd, ";", kLineEnd}));
 }
 
 }  // namespace xy::afmwidth

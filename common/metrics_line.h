@@ -9,12 +9,12 @@
 namespace xy {
 
 // True when the LINE field value holds "; WX".
-bool is_char_metrics_line(BytesView LINE);
+bool is_char_metrics_line(BytesView line);
 
 // The PostScript name of a LINE field value (256 bytes, blank padding
 // counting): from five characters after the first " ; N" (the fifth character
 // when there is none) up to the next " ; "; empty when none follows.
-Bytes postscript_name(BytesView LINE);
+Bytes postscript_name(BytesView line);
 
 // Marks deleted every record whose LINE is no character metrics line, then
 // packs: only the character metrics lines remain, in input order.

@@ -1,4 +1,4 @@
-#include "encvector/make_rln.h"
+#include "encvector/encoding_routine.h"
 
 #include "common/number.h"
 #include "common/output_wrap.h"
@@ -67,10 +67,10 @@ void finish_lines(WorkTable& table) {
 
 }  // namespace
 
-void MAKE_RLN(Run& run, Site called_from) {
+void write_encoding_routine(Run& run, Site called_from) {
   RoutineScope scope(run.rt, "MAKE_RLN", called_from);
   WorkTable& table = run.table;
-  const Bytes& OUTFILE = run.outfiles.at(0);
+  const Bytes& routine_file = run.outfiles.at(0);
 
   table.open(kEnxTable);
   cut_names_at_bar(table);
@@ -78,27 +78,25 @@ void MAKE_RLN(Run& run, Site called_from) {
   drop_nul_characters(table);
   take_codes(table);
   finish_lines(table);
-  table.export_delimited(OUTFILE, {"PSNAME"});
+  table.export_delimited(routine_file, {"PSNAME"});
 
-  const Bytes TELA = "\r\n";
-  const Bytes START_RLN = Bytes(kStartBlock) + TELA;
-  const Bytes DEL_EMPTY = Bytes(kTailOpeningLine) + TELA + Bytes(kCleanUpLoopLine) + TELA;
-  const Bytes MERGE_LINES(kMergeLoop);
-  const Bytes END_RLN(kEndBlock);
-
-  Bytes MAIN_RLN = read_back(run.rt, OUTFILE);
+  Bytes replace_lines = read_back(run.rt, routine_file);
   // A backslash as replacement text cannot stand between backslash
   // separators: the backslash line gets vertical bars as its separators.
-  MAIN_RLN = replace_all(MAIN_RLN, "\\$backslash$\\\\\\", "|$backslash$|\\|");
+  replace_lines = replace_all(replace_lines, "\\$backslash$\\\\\\", "|$backslash$|\\|");
   // The blank's line, left with an empty replacement text, gets a blank and
   // the escaped bytes 0xFF and 0x00 in its place.
-  const Bytes SPACE_STR_EXT = " \xFF" "FF" "\xFF" "00";
-  MAIN_RLN = replace_all(MAIN_RLN, "\\$space$\\\\", "\\$space$\\" + SPACE_STR_EXT + "\\");
+  const Bytes space_replacement = " \xFF" "FF" "\xFF" "00";
+  replace_lines =
+      replace_all(replace_lines, "\\$space$\\\\", "\\$space$\\" + space_replacement + "\\");
   // Every exported line ends in CR LF already; an empty export still gets
   // one line end, so that the tail opening line starts a line of its own.
-  MAIN_RLN = substring(MAIN_RLN, 1, static_cast<long>(MAIN_RLN.size()) - 2) + TELA;
+  replace_lines = concat(
+      {substring(replace_lines, 1, static_cast<long>(replace_lines.size()) - 2), kLineEnd});
 
-  write_output(run.rt, OUTFILE, concat({START_RLN, MAIN_RLN, DEL_EMPTY, MERGE_LINES, END_RLN}));
+  write_output(run.rt, routine_file,
+               concat({kStartBlock, kLineEnd, replace_lines, kTailOpeningLine, kLineEnd,
+                       kCleanUpLoopLine, kLineEnd, kMergeLoop, kEndBlock}));
 }
 
 }  // namespace xy

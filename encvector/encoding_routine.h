@@ -8,7 +8,8 @@
 namespace xy {
 
 // Reads the work table enx_data filled by the import and writes the file
-// named by OUTFILE. Leaves the work table open; prints nothing.
-void MAKE_RLN(Run& run, Site called_from);
+// named by the run's one output name. Leaves the work table open; prints
+// nothing. Shows itself as MAKE_RLN in "Called from" and "Cancelled at" lines.
+void write_encoding_routine(Run& run, Site called_from);
 
 }  // namespace xy

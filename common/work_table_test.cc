@@ -143,7 +143,7 @@ class WorkTableTest : public ::testing::Test {
   WorkTable table_{t_.rt};
 };
 
-// --- CREATE_DB and the table file ------------------------------------------
+// --- Creating the work table, and the table file ----------------------------
 
 struct LayoutCase {
   const char* table;

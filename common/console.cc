@@ -7,6 +7,10 @@
 
 namespace xy {
 
+FdOutput::FdOutput(int fd, bool owned) : fd_(fd), owned_(owned) {
+  if (::isatty(fd_)) glyphs_.emplace();
+}
+
 FdOutput::~FdOutput() {
   if (owned_) ::close(fd_);
 }
@@ -18,6 +22,14 @@ void FdOutput::write(BytesView bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
+  }
+}
+
+void FdOutput::show(BytesView text) {
+  if (glyphs_) {
+    write(glyphs_->encode(text));
+  } else {
+    write(text);
   }
 }
 

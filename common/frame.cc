@@ -4,6 +4,7 @@
 
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/cp437_glyphs.h"
 #include "common/create_db.h"
 #include "common/file_test.h"
 #include "common/signals.h"
@@ -77,6 +78,8 @@ int MAIN(const ConverterSettings& settings, const std::vector<Bytes>& arguments,
 }
 
 int run_program(const ConverterSettings& settings, int argc, char** argv) {
+  // Before the console and the alert are opened: they take their glyphs from it.
+  use_locale_character_set();
   install_signal_handlers();
   std::unique_ptr<Output> console = open_console();
   FdOutput error_output(2);

@@ -24,6 +24,7 @@ struct RunOptions {
   std::string stdin_bytes;         // what the child reads on standard input
   int interrupt_after_ms = -1;     // send SIGINT after this long, -1 for never
   int timeout_ms = 20000;          // killed after this long
+  std::vector<std::string> environment;  // "NAME=value" on top of the test's own
 };
 
 struct RunResult {

@@ -7,6 +7,10 @@
 
 namespace xy {
 
+FdOutput::FdOutput(int fd, bool owned) : fd_(fd), owned_(owned) {
+  if (::isatty(fd_)) glyphs_.emplace();
+}
+
 FdOutput::~FdOutput() {
   if (owned_) ::close(fd_);
 }
@@ -27,6 +31,14 @@ void occupy_standard_descriptors() {
     // The lowest free descriptor is the one that is missing.
     const int opened = ::open("/dev/null", O_RDWR);
     if (opened > 2) ::close(opened);
+  }
+}
+
+void FdOutput::show(BytesView text) {
+  if (glyphs_) {
+    write(glyphs_->encode(text));
+  } else {
+    write(text);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/cp437_glyphs.h"
 #include "common/create_db.h"
 #include "common/file_test.h"
 #include "common/signals.h"
@@ -102,6 +103,8 @@ int convert(const ConverterSettings& settings, const std::vector<Bytes>& argumen
 
 int run_program(const ConverterSettings& settings, int argc, char** argv) {
   occupy_standard_descriptors();
+  // Before the console and the alert are opened: they take their glyphs from it.
+  use_locale_character_set();
   install_signal_handlers();
   std::unique_ptr<Disk> disk = make_system_disk();
   std::unique_ptr<Output> console = open_console();

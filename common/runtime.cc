@@ -1,6 +1,8 @@
 #include "common/runtime.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/signals.h"
 
@@ -10,9 +12,8 @@ Runtime::Runtime(Disk& disk, Output& console, Output& error_output, Alert& alert
     : disk_(disk), console_(console), error_output_(error_output), alert_(alert) {}
 
 void Runtime::console_line(BytesView text) {
-  Bytes line = "\r\n";
-  line.append(text);
-  console_.write(line);
+  console_.write("\r\n");
+  console_.show(text);
 }
 
 Bytes Runtime::message_of(const TableError& error) {
@@ -42,37 +43,44 @@ Choice Runtime::fail(const TableError& error, Site where) {
   Choice choice = alert_.ask(lines, choices);
   if (choice != Choice::Quit) return choice;
 
-  Bytes text = "\r\n" + lines[0];
-  if (error.os_code != 0) text += " " + lines[1];
-  text += stack_lines("Called from ", error.operation, where);
-  error_output_.write(text);
+  Bytes message = lines[0];
+  if (error.os_code != 0) message += " " + lines[1];
+  std::vector<Bytes> text = {message};
+  for (Bytes& line : stack_lines("Called from ", error.operation, where)) {
+    text.push_back(std::move(line));
+  }
+  write_error_lines(text);
   throw RunEnded{1};
 }
 
 void Runtime::poll_cancel(Site where) {
   if (!cancel_requested()) return;
-  Bytes text = "\r\nCancelled at: ";
-  Bytes lines = stack_lines("", "", where);
-  // The first line follows "Cancelled at: " on the same row.
-  if (lines.size() >= 2) lines.erase(0, 2);
-  error_output_.write(text + lines);
+  // The first routine follows "Cancelled at: " on the same row.
+  std::vector<Bytes> lines = stack_lines("Cancelled at: ", "", where);
+  if (lines.empty()) lines.push_back("Cancelled at: ");
+  write_error_lines(lines);
   throw RunEnded{130};
 }
 
-void Runtime::report_lack_of_memory() {
-  error_output_.write("\r\nNot enough memory (DOS Error 8)");
+void Runtime::report_lack_of_memory() { write_error_lines({"Not enough memory (DOS Error 8)"}); }
+
+// Each line after a line end of its own; the line ends go as control bytes,
+// the text (which may hold any byte of a file name) to be shown.
+void Runtime::write_error_lines(const std::vector<Bytes>& lines) {
+  for (const Bytes& line : lines) {
+    error_output_.write("\r\n");
+    error_output_.show(line);
+  }
 }
 
 // One line per active routine, from the failing operation outwards to MAIN.
 // The operation is the platform's own and has no source line of its own; each
 // routine shows the line it was at when the failure came.
-Bytes Runtime::stack_lines(const char* first_prefix, const std::string& operation,
-                           Site where) const {
-  Bytes out;
+std::vector<Bytes> Runtime::stack_lines(const char* first_prefix, const std::string& operation,
+                                        Site where) const {
+  std::vector<Bytes> out;
   auto add = [&](const char* prefix, const std::string& name, unsigned line) {
-    out += "\r\n";
-    out += prefix;
-    out += name + "(" + std::to_string(line) + ")  ";
+    out.push_back(prefix + name + "(" + std::to_string(line) + ")  ");
   };
   const char* prefix = first_prefix;
   if (!operation.empty()) {

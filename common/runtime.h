@@ -41,7 +41,11 @@ struct TableError {
 class Output {
  public:
   virtual ~Output() = default;
+  // The bytes as they are: the line ends that give the output its rows.
   virtual void write(BytesView bytes) = 0;
+  // Text to be read: a terminal shows each byte as its glyph, so that none
+  // is obeyed; everywhere else the bytes go as they are.
+  virtual void show(BytesView text) { write(text); }
 };
 
 // The alert box of the standard error handler.
@@ -50,6 +54,8 @@ class Alert {
   virtual ~Alert() = default;
   // `lines` are the message and, where there is one, the "(DOS Error n)" line;
   // `choices` come in the order Quit, Retry, Default. Returns one of them.
+  // A hang-up or termination signal (n) that comes in while the alert waits
+  // ends the run: throws RunEnded{128 + n} once the terminal is as before.
   virtual Choice ask(const std::vector<Bytes>& lines, const std::vector<Choice>& choices) = 0;
 };
 
@@ -94,7 +100,9 @@ class Runtime {
     std::string name;
     unsigned line;
   };
-  Bytes stack_lines(const char* first_prefix, const std::string& operation, Site where) const;
+  std::vector<Bytes> stack_lines(const char* first_prefix, const std::string& operation,
+                                 Site where) const;
+  void write_error_lines(const std::vector<Bytes>& lines);
 
   Disk& disk_;
   Output& console_;

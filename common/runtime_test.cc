@@ -148,6 +148,38 @@ TEST_F(RuntimeTest, CancellationWritesWhereTheRunStood) {
   EXPECT_TRUE(t_.alert.shown.empty());
 }
 
+// Records what went out as bytes (W) and what as text to be shown (S).
+class SplitOutput : public Output {
+ public:
+  void write(BytesView bytes) override { log += "W<" + Bytes(bytes) + ">"; }
+  void show(BytesView text) override { log += "S<" + Bytes(text) + ">"; }
+  Bytes log;
+};
+
+// A terminal shows the text as glyphs; the line ends that begin each line
+// must stay line ends.
+TEST_F(RuntimeTest, LineEndsAreWrittenAndTextsAreShown) {
+  SplitOutput console, error_output;
+  Runtime rt(system_disk(), console, error_output, t_.alert);
+  rt.console_line("Input file : a\x1b.afm");
+  EXPECT_EQ(visible(console.log), visible("W<\r\n>S<Input file : a\x1b.afm>"));
+
+  RoutineScope main(rt, "MAIN", Site::current());
+  const Site failing = Site::current();
+  TableError e = create_error();
+  e.file = "a\r\n.afm";
+  EXPECT_THROW(rt.fail(e, failing), RunEnded);
+  EXPECT_EQ(visible(error_output.log),
+            visible("W<\r\n>S<Error TABLE/1004  Create error: a\r\n.afm (DOS Error 5)>"
+                    "W<\r\n>S<Called from TABLE_CREATE(0)  >"
+                    "W<\r\n>S<Called from MAIN" + at(failing) + ">"));
+
+  error_output.log.clear();
+  set_cancel_requested(true);
+  EXPECT_THROW(rt.poll_cancel(failing), RunEnded);
+  EXPECT_EQ(visible(error_output.log), visible("W<\r\n>S<Cancelled at: MAIN" + at(failing) + ">"));
+}
+
 TEST(DosErrorCode, MapsErrnoOntoTheCodesUsersKnow) {
   const std::pair<int, int> cases[] = {
       {0, 0},        {ENOENT, 2},  {ENOTDIR, 3},        {EMFILE, 4}, {ENFILE, 4},

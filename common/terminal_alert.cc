@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cp437_glyphs.h"
+
 namespace xy {
 
 // What the alert needs to know of a terminal before it draws on it.
@@ -30,7 +32,7 @@ static TerminalTraits look_up_terminal(const char* term, int fd);
 namespace {
 
 constexpr int kEscDelayMs = 25;   // a bare Esc must not wait for a sequence
-constexpr int kPollMs = 250;      // how often a resized window is noticed
+constexpr int kPollMs = 250;      // how often a resized window or a signal is noticed
 constexpr int kSequenceMs = 50;   // between the bytes of one mouse report
 constexpr int kGap = 2;           // blanks between two choices
 
@@ -45,20 +47,8 @@ const char* name_of(Choice choice) {
 
 int cell_width(Choice choice) { return static_cast<int>(std::strlen(name_of(choice))) + 2; }
 
-// The message holds file names, which may hold any byte; only printable
-// ASCII goes to the terminal as it is, so that no byte can move the cursor
-// or switch the terminal into another mode.
-std::string printable(BytesView line) {
-  std::string shown(line);
-  for (char& c : shown) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E) c = '?';
-  }
-  return shown;
-}
-
 // Greedy wrapping at blanks; the blanks at a break are dropped, and a word
-// wider than the window is cut.
+// wider than the window is cut. Every byte shows as one glyph, one column.
 std::vector<std::string> wrap(const std::string& text, size_t width) {
   std::vector<std::string> rows;
   size_t start = 0;
@@ -124,7 +114,10 @@ BoxLayout lay_out(const std::vector<std::string>& lines, const std::vector<Choic
   return box;
 }
 
-void draw(const BoxLayout& box, const std::vector<Choice>& choices, size_t highlight) {
+// The message holds file names, which may hold any byte: each is drawn as
+// its glyph, so that none can move the cursor or switch the terminal's mode.
+void draw(const BoxLayout& box, const std::vector<Choice>& choices, size_t highlight,
+          const TerminalGlyphs& glyphs) {
   erase();
   const int bottom = box.top + box.height - 1;
   const int right = box.left + box.width - 1;
@@ -137,8 +130,8 @@ void draw(const BoxLayout& box, const std::vector<Choice>& choices, size_t highl
   mvaddch(bottom, box.left, ACS_LLCORNER);
   mvaddch(bottom, right, ACS_LRCORNER);
   for (size_t i = 0; i < box.rows.size(); ++i) {
-    mvaddnstr(box.top + 1 + static_cast<int>(i), box.left + 2, box.rows[i].c_str(),
-              std::max(0, box.width - 4));
+    mvaddnwstr(box.top + 1 + static_cast<int>(i), box.left + 2, glyphs.wide(box.rows[i]).c_str(),
+               std::max(0, box.width - 4));
   }
   for (size_t i = 0; i < choices.size(); ++i) {
     if (i == highlight) attron(A_REVERSE);
@@ -150,6 +143,19 @@ void draw(const BoxLayout& box, const std::vector<Choice>& choices, size_t highl
   refresh();
 }
 
+// A hang-up or termination signal that came in while the box was up; 0 for none.
+volatile sig_atomic_t g_ending_signal = 0;
+
+extern "C" void note_ending_signal(int signo) { g_ending_signal = signo; }
+
+void catch_signal(int signo, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signo, &action, nullptr);
+}
+
 // Dispositions of the signals that ncurses takes over while a screen is up,
 // put back when it is gone, so that the rest of the run sees its own again.
 class SavedSignals {
@@ -158,11 +164,17 @@ class SavedSignals {
     for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
     // A handler of our own keeps ncurses from installing one that interrupts
     // slow system calls for the rest of the run; the size is polled instead.
-    struct sigaction resize = {};
-    resize.sa_handler = [](int) {};
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    sigaction(SIGWINCH, &resize, nullptr);
+    catch_signal(SIGWINCH, [](int) {});
+    // Hang-up and termination would leave the terminal raw and on the
+    // alternate screen; they are only noted here, and the box is taken down
+    // before the run ends. What the run ignores stays ignored.
+    g_ending_signal = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+      const bool ends_run = kSignals[i] == SIGHUP || kSignals[i] == SIGTERM;
+      if (ends_run && saved_[i].sa_handler != SIG_IGN) {
+        catch_signal(kSignals[i], note_ending_signal);
+      }
+    }
   }
   ~SavedSignals() {
     for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
@@ -171,8 +183,8 @@ class SavedSignals {
   SavedSignals& operator=(const SavedSignals&) = delete;
 
  private:
-  static constexpr size_t kCount = 4;
-  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
+  static constexpr size_t kCount = 5;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGHUP, SIGTERM, SIGTSTP, SIGWINCH};
   struct sigaction saved_[kCount];
 };
 
@@ -302,6 +314,8 @@ std::optional<size_t> choice_by_letter(int key, const std::vector<Choice>& choic
 
 class TerminalAlert : public Alert {
  public:
+  // The glyphs come from the locale in force now; ncurses takes the same one
+  // for its output when the screen is made.
   TerminalAlert(std::string term, TerminalTraits traits, FILE* in, FILE* out)
       : term_(std::move(term)), traits_(std::move(traits)), in_(in), out_(out) {}
   ~TerminalAlert() override {
@@ -313,16 +327,19 @@ class TerminalAlert : public Alert {
 
   Choice ask(const std::vector<Bytes>& lines, const std::vector<Choice>& choices) override {
     if (choices.empty()) return Choice::Quit;
-    std::vector<std::string> shown;
-    for (const Bytes& line : lines) shown.push_back(printable(line));
-
     fflush(stdout);  // what the run wrote before must be on the window under the box
     fflush(stderr);
     // The alternate screen brings the text back, but ncurses leaves the cursor
     // at the start of its row; the run's next output belongs behind its last.
     write_to_terminal(traits_.sc_sequence);
-    const Choice taken = ask_on_screen(shown, choices);
+    const Choice taken = ask_on_screen(lines, choices);
     write_to_terminal(traits_.rc_sequence);
+    // The terminal is as it was before the box: now a signal that came while
+    // it was up may end the run, with the status that signal gives.
+    if (const int signo = g_ending_signal) {
+      g_ending_signal = 0;
+      throw RunEnded{128 + signo};
+    }
     return taken;
   }
 
@@ -353,7 +370,9 @@ class TerminalAlert : public Alert {
     screen.follow_resize();
     BoxLayout box = lay_out(lines, choices, LINES, COLS);
     for (;;) {
-      draw(box, choices, highlight);
+      // The box closes, and ask() ends the run; the choice does not count.
+      if (g_ending_signal != 0) return Choice::Quit;
+      draw(box, choices, highlight, glyphs_);
       timeout(kPollMs);
       const int key = getch();
       std::optional<Click> click;
@@ -410,6 +429,7 @@ class TerminalAlert : public Alert {
 
   std::string term_;
   TerminalTraits traits_;
+  TerminalGlyphs glyphs_;
   FILE* in_;
   FILE* out_;
 };

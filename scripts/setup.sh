@@ -6,7 +6,7 @@ for cmd in cmake g++ make tmux setpriv script clang++ valgrind; do
   command -v "$cmd" >/dev/null 2>&1 || need=1
 done
 [ -f /usr/include/gtest/gtest.h ] || need=1
-[ -f /usr/include/ncurses.h ] || need=1
+[ -f /usr/include/ncursesw/curses.h ] || need=1  # the wide-character library
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need=1
 if [ "$need" = 1 ]; then
   sudo=""

@@ -193,6 +193,40 @@ TEST(FrameTest, UnreadableInputReportsAnOpenErrorAndLeavesTheWorkTable) {
   EXPECT_TRUE(file_exists(dir.file("afm_data.dbf")));
 }
 
+// Only a terminal shows the bytes of a name as glyphs: to a file, the report
+// and the handler's message go byte for byte, whatever the locale.
+const char kNameWithControls[] = "x\x1b]2;xytitle\x07\x1b[41m\x82.afm";
+
+RunOptions in_utf8_locale(const std::string& dir) {
+  RunOptions options = in_dir(dir);
+  options.environment = {"LC_ALL=C.UTF-8"};
+  return options;
+}
+
+TEST(FrameTest, ReportToAFileHoldsTheBytesOfTheName) {
+  ScopedTempDir dir;
+  write_file(dir.file(kNameWithControls), kAfm);
+  RunResult r = run_program("tarnisk", {kNameWithControls}, in_utf8_locale(dir.path()));
+  EXPECT_EQ(r.status, 0);
+  const std::string stem = "x\x1b]2;xytitle\x07\x1b[41m\x82.";
+  EXPECT_EQ(visible(r.out), visible(console(tarnisk_report(kNameWithControls, stem))));
+}
+
+TEST(FrameTest, HandlersMessageToAFileHoldsTheBytesOfTheName) {
+  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  ScopedTempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  write_file(dir.file(kNameWithControls), kAfm);
+  chmod(dir.file(kNameWithControls).c_str(), 0200);
+  RunOptions options = in_utf8_locale(dir.path());
+  options.as_nobody = true;
+  RunResult r = run_program("tarnisk", {kNameWithControls}, options);
+  EXPECT_EQ(r.status, 1);
+  const std::string expected_start = std::string("\r\nError FIXTEXT/1001  Open error: ") +
+                                     kNameWithControls + " (DOS Error 5)\r\nCalled from ";
+  EXPECT_EQ(visible(r.err.substr(0, expected_start.size())), visible(expected_start));
+}
+
 // In a real terminal the console lines go to the terminal, not to a
 // redirected standard output.
 TEST(FrameTest, ConsoleLinesGoToTheTerminalNotToStandardOutput) {

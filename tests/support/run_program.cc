@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+
+extern char** environ;
 
 #ifndef XY_PROGRAM_DIR
 #define XY_PROGRAM_DIR "."
@@ -81,6 +84,24 @@ const std::vector<std::string>& wrapper_words() {
   return words;
 }
 
+// The test's environment with each "NAME=value" of `settings` in place of
+// the variable of that name.
+std::vector<std::string> with_settings(const std::vector<std::string>& settings) {
+  std::vector<std::string> environment;
+  auto name_of = [](const std::string& setting) {
+    return setting.substr(0, setting.find('=') + 1);
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string setting = *entry;
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return name_of(s) == name_of(setting);
+    });
+    if (!replaced) environment.push_back(setting);
+  }
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return environment;
+}
+
 // A wrapper such as valgrind makes every run many times slower.
 constexpr int kWrapperTimeFactor = 10;
 
@@ -117,6 +138,10 @@ RunningProgram::RunningProgram(const std::string& name, const std::vector<std::s
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   const bool wrapped = !wrapper_words().empty();
+  std::vector<std::string> environment = with_settings(options.environment);
+  std::vector<char*> envp;
+  for (std::string& setting : environment) envp.push_back(setting.data());
+  envp.push_back(nullptr);
 
   start_ = std::chrono::steady_clock::now();
   pid_ = fork();
@@ -141,6 +166,7 @@ RunningProgram::RunningProgram(const std::string& name, const std::vector<std::s
     if (options.as_nobody) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
     }
+    environ = envp.data();
     if (wrapped) {
       execvp(argv[0], argv.data());
     } else {

@@ -24,6 +24,7 @@ struct RunOptions {
   int timeout_ms = 20000;          // killed after this long
   long memory_limit = -1;          // RLIMIT_AS in bytes, -1 for none
   std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed before the start
+  std::vector<std::string> environment;  // "NAME=value" on top of the test's own
 };
 
 struct RunResult {

@@ -40,7 +40,7 @@ class AlertBoxTest : public ::testing::Test {
                    int rows = 30, const std::string& before = "true") {
     const std::string command = before + "; " + shell_quote(ALERT_DRIVER) + " result " + choices +
                                 " " + line_words + "; echo $? > status; exec sleep 600";
-    pane_ = std::make_unique<TmuxPane>(cols, rows, command, dir_.path());
+    pane_ = std::make_unique<TmuxPane>(cols, rows, command, dir_.path(), locale_);
     ASSERT_TRUE(pane_->started());
   }
 
@@ -71,6 +71,7 @@ class AlertBoxTest : public ::testing::Test {
   std::string status() { return wait_for_file(dir_.file("status")); }
 
   ScopedTempDir dir_;
+  std::string locale_ = "C";
   std::unique_ptr<TmuxPane> pane_;
 };
 
@@ -92,14 +93,36 @@ TEST_F(AlertBoxTest, ShowsMessageCodeAndChoicesCentredWithTheFirstHighlighted) {
   EXPECT_EQ(status(), "0\n");
 }
 
-TEST_F(AlertBoxTest, BytesOutsidePrintableAsciiShowAsQuestionMarks) {
-  start_words("Q", "\"$(printf 'Error TABLE/1001  Open error: a\\001b\\351c\\tx.dbf')\"");
-  const AlertBox box = wait_for_box("Error TABLE/1001  Open error: a?b?c?x.dbf");
+struct GlyphCase {
+  const char* name;
+  const char* locale;
+  const char* shown;  // the message as the box shows it
+};
+
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << c.name; }
+
+class AlertGlyphTest : public AlertBoxTest, public ::testing::WithParamInterface<GlyphCase> {};
+
+// Each byte is one glyph, one column: the box stays closed around the text.
+TEST_P(AlertGlyphTest, EveryByteShowsAsItsGlyphWhereTheLocaleHasIt) {
+  const GlyphCase& c = GetParam();
+  if (!locale_available(c.locale)) GTEST_SKIP() << "no locale " << c.locale;
+  locale_ = c.locale;
+  start_words("Q", "\"$(printf 'Error TABLE/1001  Open error: a\\001b\\351c\\tx\\033[41m.dbf')\"");
+  const AlertBox box = wait_for_box(c.shown);
   EXPECT_TRUE(box.sides_closed);
   EXPECT_EQ(box.choices, (std::vector<std::string>{"Quit"}));
+  EXPECT_FALSE(has_red_background(pane_->capture(true))) << pane_->capture(true);
   pane_->send_keys({"Enter"});
   EXPECT_EQ(result(), "Quit\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, AlertGlyphTest,
+    ::testing::Values(
+        GlyphCase{"Utf8", "C.UTF-8", "Error TABLE/1001  Open error: a☺bΘc○x←[41m.dbf"},
+        GlyphCase{"C", "C", "Error TABLE/1001  Open error: a?b?c?x?[41m.dbf"}),
+    [](const ::testing::TestParamInfo<GlyphCase>& info) { return std::string(info.param.name); });
 
 struct KeyCase {
   const char* name;

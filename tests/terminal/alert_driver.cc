@@ -6,12 +6,15 @@
 //
 // CHOICES is a string of the letters Q, R and D in that order ("QRD", "Q").
 // Without a usable terminal, RESULT_FILE gets "no terminal" and the status is 3.
+// A signal that ends the run while the box is up adds "ended N" (N the status
+// it gives) and ends the driver with that status.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/cp437_glyphs.h"
 #include "common/terminal_alert.h"
 
 namespace {
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   }
   std::vector<xy::Bytes> lines(argv + next, argv + argc);
 
+  xy::use_locale_character_set();  // as a converter does at its start
   FILE* result = std::fopen(argv[1], "w");
   if (result == nullptr) return 2;
   std::unique_ptr<xy::Alert> alert = xy::open_terminal_alert();
@@ -65,10 +69,16 @@ int main(int argc, char** argv) {
     std::fclose(result);
     return 3;
   }
-  for (int i = 0; i < repeat; ++i) {
-    std::fprintf(result, "%s\n", name_of(alert->ask(lines, choices)));
-    std::fflush(result);
+  int status = 0;
+  try {
+    for (int i = 0; i < repeat; ++i) {
+      std::fprintf(result, "%s\n", name_of(alert->ask(lines, choices)));
+      std::fflush(result);
+    }
+  } catch (const xy::RunEnded& ended) {
+    std::fprintf(result, "ended %d\n", ended.status);
+    status = ended.status;
   }
   std::fclose(result);
-  return 0;
+  return status;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Reads the alert box back from a captured tmux screen. tmux keeps the
-// terminal's line-drawing characters as the letters that select them, so the
-// box's corners and lines read as l, k, m, j, q and x.
+// Reads the alert box back from a captured tmux screen. Where the program
+// runs in the C locale, tmux keeps the terminal's line-drawing characters as
+// the letters that select them, so the box's corners and lines read as l, k,
+// m, j, q and x; in a UTF-8 locale they are the box-drawing characters
+// themselves. Both are read; the screen is taken as UTF-8, one column per
+// character.
 #include <optional>
 #include <string>
 #include <vector>

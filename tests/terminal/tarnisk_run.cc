@@ -53,12 +53,18 @@ void TarniskRunTest::SetUp() {
 }
 
 std::unique_ptr<TmuxPane> TarniskRunTest::start(const std::string& input, const std::string& tag) {
-  const std::string command =
-      "echo 'text before the run'; setpriv --reuid=65534 --regid=65534 --clear-groups " +
-      shell_quote(program_) + " " + shell_quote(input) + " 2>" +
-      shell_quote(out_.file(tag + ".err")) + "; echo $? > " +
-      shell_quote(out_.file(tag + ".status")) + "; exec sleep 600";
-  auto pane = std::make_unique<TmuxPane>(100, 30, command, work_.path());
+  auto file = [&](const char* extension) { return shell_quote(out_.file(tag + extension)); };
+  // A shell of its own notes the process id, which the program keeps.
+  std::string run = "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + file(".pid") +
+                    " setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                    shell_quote(program_) + " " + shell_quote(input);
+  if (!error_output_on_terminal_) run += " 2>" + file(".err");
+  // The modes are taken before the status is written, so that they are there
+  // once the status is.
+  const std::string command = "echo 'text before the run'; " + run + "; status=$?; stty -a > " +
+                              file(".stty") + "; echo $status > " + file(".status") +
+                              "; exec sleep 600";
+  auto pane = std::make_unique<TmuxPane>(100, 30, command, work_.path(), locale_);
   EXPECT_TRUE(pane->started());
   return pane;
 }
@@ -94,6 +100,16 @@ std::string TarniskRunTest::status(const std::string& tag) {
 
 std::string TarniskRunTest::error_output(const std::string& tag) {
   return read_file(out_.file(tag + ".err"));
+}
+
+pid_t TarniskRunTest::pid(const std::string& tag) {
+  const std::string text = wait_for_file(out_.file(tag + ".pid"));
+  return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
+}
+
+std::string TarniskRunTest::terminal_modes(const std::string& tag) {
+  status(tag);
+  return read_file(out_.file(tag + ".stty"));
 }
 
 void TarniskRunTest::expect_outputs_as_for(const std::string& afm,

@@ -4,6 +4,7 @@
 // operation fails, with what the tests need to read the alert it shows and to
 // check how the run ended.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -33,7 +34,9 @@ class TarniskRunTest : public ::testing::Test {
   void SetUp() override;
 
   // Starts Tarnisk on `input` as uid 65534 in the work directory, in a pane
-  // of its own; `tag` names its status and error output files.
+  // of its own in `locale_`; `tag` names its status, error output, process id
+  // and terminal mode files. The error output goes to a file unless
+  // `error_output_on_terminal_`.
   std::unique_ptr<TmuxPane> start(const std::string& input, const std::string& tag = "run");
 
   // The box once it shows `first_line` (or any box) on the pane's screen.
@@ -44,6 +47,10 @@ class TarniskRunTest : public ::testing::Test {
   // The exit status ("0\n") once the run has ended, and its error output.
   std::string status(const std::string& tag = "run");
   std::string error_output(const std::string& tag = "run");
+  // The program's process id once it has started.
+  pid_t pid(const std::string& tag = "run");
+  // The terminal's modes as `stty -a` shows them once the run has ended.
+  std::string terminal_modes(const std::string& tag = "run");
 
   // The work directory holds the same files as one in which Tarnisk ran on
   // times.afm with `afm` in it and nothing went wrong, and the outputs named
@@ -54,6 +61,8 @@ class TarniskRunTest : public ::testing::Test {
 
   ScopedTempDir bin_, work_, out_;
   std::string program_;
+  std::string locale_ = "C";
+  bool error_output_on_terminal_ = false;
 };
 
 }  // namespace xy::test

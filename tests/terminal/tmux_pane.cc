@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -57,12 +59,13 @@ std::string unique_socket() {
 
 bool TmuxPane::available() { return run({"tmux", "-V"}, nullptr) == 0; }
 
-TmuxPane::TmuxPane(int cols, int rows, const std::string& command, const std::string& dir)
+TmuxPane::TmuxPane(int cols, int rows, const std::string& command, const std::string& dir,
+                   const std::string& locale)
     : socket_(unique_socket()) {
   // Both options are set before the command can end or read a mouse report:
   // the whole invocation runs in the server before it looks at the pane.
   started_ = tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows),
-                   "-c", dir, command, ";", "set-option", "-g", "remain-on-exit", "on", ";",
+                   "-c", dir, "-e", "LC_ALL=" + locale, command, ";", "set-option", "-g", "remain-on-exit", "on", ";",
                    "set-option", "-g", "mouse", "off"});
   if (started_) {
     tmux({"display-message", "-p", "#{socket_path}"}, &socket_path_);
@@ -118,6 +121,13 @@ std::pair<int, int> TmuxPane::cursor() const {
   return {row, col};
 }
 
+std::string TmuxPane::property(const std::string& format) const {
+  std::string text;
+  tmux({"display-message", "-p", format}, &text);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
 bool TmuxPane::wait_for(const std::function<bool(const std::string&)>& ready, bool attributes,
                         int timeout_ms) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -131,6 +141,19 @@ bool TmuxPane::wait_for(const std::function<bool(const std::string&)>& ready, bo
 bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) const {
   return wait_for([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
                   false, timeout_ms);
+}
+
+bool locale_available(const std::string& name) {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  freelocale(locale);
+  return true;
+}
+
+bool has_red_background(const std::string& screen) {
+  // tmux writes each change of attributes as one SGR sequence.
+  static const std::regex red("\x1b\\[([0-9]+;)*41(;[0-9]+)*m");
+  return std::regex_search(screen, red);
 }
 
 std::string shell_quote(const std::string& text) {

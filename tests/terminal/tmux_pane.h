@@ -14,9 +14,11 @@ class TmuxPane {
   static bool available();
 
   // Starts the server and the command (run by the shell) in `dir`, in a
-  // window of `cols` x `rows`. The mouse is left to the program in the pane,
-  // and the pane stays on the screen when the command has ended.
-  TmuxPane(int cols, int rows, const std::string& command, const std::string& dir);
+  // window of `cols` x `rows`, with LC_ALL set to `locale` whatever the
+  // tests run in. The mouse is left to the program in the pane, and the pane
+  // stays on the screen when the command has ended.
+  TmuxPane(int cols, int rows, const std::string& command, const std::string& dir,
+           const std::string& locale = "C");
   // Kills the server and everything that runs in it.
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
@@ -38,6 +40,8 @@ class TmuxPane {
   std::string capture(bool attributes = false) const;
   // The cursor's row and column.
   std::pair<int, int> cursor() const;
+  // A property of the pane by its tmux format ("#{pane_title}").
+  std::string property(const std::string& format) const;
 
   // Polls the screen every 50 ms until `ready` holds for it; false when it
   // has not after `timeout_ms`.
@@ -52,6 +56,13 @@ class TmuxPane {
   std::string socket_path_;
   bool started_ = false;
 };
+
+// True when a locale of that name exists here ("C.UTF-8").
+bool locale_available(const std::string& name);
+
+// True when a screen captured with its attributes has text on a red
+// background anywhere.
+bool has_red_background(const std::string& screen);
 
 // The text in single quotes for the shell.
 std::string shell_quote(const std::string& text);

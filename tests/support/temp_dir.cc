@@ -9,8 +9,10 @@
 
 namespace xy::test {
 
-ScopedTempDir::ScopedTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "xyconv-XXXXXX").string();
+ScopedTempDir::ScopedTempDir(const std::string& parent) {
+  const std::filesystem::path root =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (root / "xyconv-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   chmod(path_.c_str(), 0755);
@@ -29,7 +31,7 @@ ScopedTempDir::~ScopedTempDir() {
 
 std::string ScopedTempDir::file(const std::string& name) const { return path_ + "/" + name; }
 
-ScopedTempDirEnter::ScopedTempDirEnter() {
+ScopedTempDirEnter::ScopedTempDirEnter(const std::string& parent) : dir_(parent) {
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(dir_.path());
 }
@@ -37,6 +39,13 @@ ScopedTempDirEnter::ScopedTempDirEnter() {
 ScopedTempDirEnter::~ScopedTempDirEnter() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
+}
+
+std::string memory_temp_root() {
+  const char* shm = "/dev/shm";
+  struct stat st;
+  if (stat(shm, &st) == 0 && S_ISDIR(st.st_mode) && access(shm, W_OK | X_OK) == 0) return shm;
+  return std::filesystem::temp_directory_path().string();
 }
 
 }  // namespace xy::test

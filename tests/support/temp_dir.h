@@ -6,8 +6,9 @@ namespace xy::test {
 
 class ScopedTempDir {
  public:
-  // Creates the directory (mode 0755, so an unprivileged user can enter it).
-  ScopedTempDir();
+  // Creates the directory (mode 0755, so an unprivileged user can enter it)
+  // in `parent`, by default the system's temporary directory.
+  explicit ScopedTempDir(const std::string& parent = "");
   // Removes it with everything in it.
   ~ScopedTempDir();
   ScopedTempDir(const ScopedTempDir&) = delete;
@@ -25,7 +26,7 @@ class ScopedTempDir {
 // back afterwards (for in-process tests of the table and the file layer).
 class ScopedTempDirEnter {
  public:
-  ScopedTempDirEnter();
+  explicit ScopedTempDirEnter(const std::string& parent = "");
   ~ScopedTempDirEnter();
   const std::string& path() const { return dir_.path(); }
 
@@ -33,5 +34,10 @@ class ScopedTempDirEnter {
   ScopedTempDir dir_;
   std::string previous_;
 };
+
+// Where tests that create and delete many thousands of small files make their
+// directories: /dev/shm where the machine has it (a file system in memory,
+// with the same locks), else the system's temporary directory.
+std::string memory_temp_root();
 
 }  // namespace xy::test

@@ -30,8 +30,8 @@ TableError create_error(const char* driver, const std::string& file, const char*
 }
 
 TableError open_error(const char* driver, const std::string& file, const char* operation,
-                      int err, int subcode = 1001) {
-  return {driver, subcode, "Open error", file, operation, dos_error_code(err), true, true};
+                      int err) {
+  return {driver, 1001, "Open error", file, operation, dos_error_code(err), true, true};
 }
 
 TableError write_error(const char* driver, const std::string& file, const char* operation,
@@ -563,21 +563,15 @@ void WorkTable::build_index(const std::string& index_file, const std::function<d
   go_top(where);
 }
 
-// Creates the index file empty, then opens it for the index; the run holds it
-// from its creation on. False when the handler let either step give up.
+// Creates the index file empty and holds it for the index; the file stays
+// the run's until it deletes it, so it is never opened a second time. False
+// when the handler let the creation give up.
 bool WorkTable::make_index_file(const std::string& index_file, Site where) {
   for (;;) {
     int err = 0;
-    if (files_.create(index_file, &err)) break;
-    if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
-        Choice::Default)
-      return false;
-  }
-  for (;;) {
-    int err = 0;
-    table_->index = files_.open(index_file, &err);
+    table_->index = files_.create(index_file, &err);
     if (table_->index) return true;
-    if (rt_.fail(open_error(kTableDriver, index_file, "INDEX_OPEN", err, 1003), where) ==
+    if (rt_.fail(create_error(kTableDriver, index_file, "INDEX_CREATE", err, 1006), where) ==
         Choice::Default)
       return false;
   }

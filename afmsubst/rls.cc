@@ -55,10 +55,10 @@ void write_replace_routine(Run& run) {
 
   make_replace_lines(table);
   // Records of codes up to 0 are still marked and give no line.
-  table.export_delimited(routine_file, {"NAME"});
+  OutputFile exported = table.export_delimited(routine_file, {"NAME"});
 
-  const Bytes replace_lines = read_back(run.rt, routine_file);
-  write_output(run.rt, routine_file,
+  const Bytes replace_lines = read_back(run.rt, exported);
+  write_output(run.rt, exported,
                concat({kStartBlock, kLineEnd, replace_lines, kTailOpeningLine, kLineEnd, kMergeLoop,
                        kEndBlock}));
 }

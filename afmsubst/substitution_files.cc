@@ -70,11 +70,11 @@ void derive_fields(WorkTable& table) {
 // Wraps the exported entries in the head and the end line of a substitution
 // table; their bytes that XyWrite would take as codes of its own become hex
 // escapes.
-void wrap_substitution_table(Run& run, const std::string& table_file) {
+void wrap_substitution_table(Run& run, OutputFile& exported) {
   Bytes head;
   for (const char* line : kSubstitutionHead) head.append(line).append(kLineEnd);
-  const Bytes entries = escape_substitution_codes(read_back(run.rt, table_file));
-  write_output(run.rt, table_file, concat({head, entries, "ET", kLineEnd}));
+  const Bytes entries = escape_substitution_codes(read_back(run.rt, exported));
+  write_output(run.rt, exported, concat({head, entries, "ET", kLineEnd}));
 }
 
 }  // namespace
@@ -101,12 +101,12 @@ void write_substitution_files(Run& run, Site called_from) {
 
   // Only the entries whose octal representation begins with 2 or 3 go
   // into the table: the upper half of the code page and the codes 2 and 3.
-  table.export_delimited(table_file, {"SUBSTI"}, [&] {
+  OutputFile exported = table.export_delimited(table_file, {"SUBSTI"}, [&] {
     const BytesView entry = table.field_view("SUBSTI");
     return contains("=\\2", entry) || contains("=\\3", entry);
   });
 
-  wrap_substitution_table(run, table_file);
+  wrap_substitution_table(run, exported);
 
   if (run.writes_replace_routine) write_replace_routine(run);
 }

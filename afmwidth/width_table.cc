@@ -132,14 +132,14 @@ void write_width_table(Run& run, Site called_from) {
   remove_unfinished_lines(table, closed);
   const Bytes space_width_text = space_width(table, closed);
   const std::vector<ClosedLine> body_lines = lines_in_width_order(table, closed);
-  table.export_delimited(table_file, {"LINE"});
+  OutputFile exported = table.export_delimited(table_file, {"LINE"});
   table.close();
 
   // The head: "WD:" with the input name up to its first dot in upper case,
   // then "SW=" with the blank's width.
   const Bytes module_name = upper_case(substring(afm_file, 1, first_position(".", afm_file) - 1));
-  const Bytes width_lines = restore_whole_lines(read_back(run.rt, table_file), body_lines);
-  write_output(run.rt, table_file,
+  const Bytes width_lines = restore_whole_lines(read_back(run.rt, exported), body_lines);
+  write_output(run.rt, exported,
                concat({"WD:", module_name, kLineEnd, "SW=", left_trim(space_width_text), kLineEnd,
                        width_lines, "ET", kLineEnd, ";", kLineEnd}));
 }

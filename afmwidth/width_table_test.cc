@@ -42,8 +42,8 @@ TEST(WidthTable, FailedReadBackOfTheTableGoesToTheErrorHandler) {
     test::ScopedTempDirEnter dir;
     test::write_file("times.afm", "C 32 ; WX 250 ; N space ;\r\n");
     test::FaultyDisk disk;
-    // The first shared read is the import, the second the read-back.
-    disk.fail(DiskOp::OpenSharedRead, 2, EACCES);
+    // The import reads its one line at once; the next read is the read-back.
+    disk.fail(DiskOp::Read, 2, EIO);
     test::TestRuntime t(disk);
     t.alert.answers.assign(c.answers.begin(), c.answers.end());
 

@@ -47,11 +47,14 @@ class Disk {
   // Opens a file for reading, shared with every other reader; refused with
   // EWOULDBLOCK while another holder keeps the file exclusively.
   virtual std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) = 0;
-  // An output written whole: created, or emptied once it is held exclusively.
-  // Outputs follow symbolic links as any tool's outputs do.
+  // An output, opened for reading back and writing: created, or emptied once
+  // it is held exclusively, so that no other run reads it half made or
+  // writes into it (another holder gives EWOULDBLOCK before the file is
+  // touched). Outputs follow symbolic links as any tool's outputs do. A
+  // device or a FIFO is not held: it keeps nothing for others to read, and
+  // every run may write to it (a FIFO is opened for writing only, which
+  // waits for its reader).
   virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) = 0;
-  // An output written as it is exported: created or emptied, not locked.
-  virtual std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) = 0;
 
   // From now on no file that this disk creates or empties may be the file
   // that `name` denotes now (the run's input): such a creation is refused with

@@ -153,12 +153,23 @@ class PosixDisk : public Disk {
     return file;
   }
 
+  // The file is emptied only once it is held and known not to be the input.
   std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override {
-    return create_output(name, O_RDWR, Lock::Exclusive, err);
-  }
-
-  std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) override {
-    return create_output(name, O_WRONLY, Lock::None, err);
+    // Opened for reading as well, a FIFO would not wait for its reader, and
+    // what is written into it would be lost with nobody there.
+    struct stat st;
+    const bool fifo = stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    auto file = open_plain(name, (fifo ? O_WRONLY : O_RDWR) | O_CREAT, err);
+    if (!file) return nullptr;
+    // A lock on a device would reach every run on the machine that writes to
+    // it (/dev/null, say), and a device or a FIFO keeps nothing to be read
+    // half made: only a plain file is held.
+    const Lock lock = fstat(file->fd(), &st) == 0 && S_ISREG(st.st_mode) ? Lock::Exclusive
+                                                                           : Lock::None;
+    if (!take_lock(*file, lock, err) || is_guarded(*file, err) || !file->truncate(0, err)) {
+      return nullptr;
+    }
+    return file;
   }
 
   void guard_input(const std::string& name) override {
@@ -188,17 +199,6 @@ class PosixDisk : public Disk {
     if (guarded_.empty() || file.identity() != guarded_) return false;
     *err = EACCES;
     return true;
-  }
-
-  // The file is emptied only once it is held and known not to be the input.
-  std::unique_ptr<DiskFile> create_output(const std::string& name, int flags, Lock lock,
-                                          int* err) {
-    auto file = open_plain(name, flags | O_CREAT, err);
-    if (!file || !take_lock(*file, lock, err) || is_guarded(*file, err) ||
-        !file->truncate(0, err)) {
-      return nullptr;
-    }
-    return file;
   }
 
   // Opens and locks a scratch file that is a plain file under this name alone.

@@ -40,15 +40,9 @@ const std::vector<Creation>& scratch_openings() {
   return all;
 }
 
-const std::vector<Creation>& output_creations() {
-  static const std::vector<Creation> all = {
-      {"create_exclusive",
-       [](Disk& d, const std::string& n, int* e) { return d.create_exclusive(n, e); }},
-      {"create_for_write",
-       [](Disk& d, const std::string& n, int* e) { return d.create_for_write(n, e); }},
-  };
-  return all;
-}
+const Creation kOutputCreation = {
+    "create_exclusive",
+    [](Disk& d, const std::string& n, int* e) { return d.create_exclusive(n, e); }};
 
 // A scratch name is refused, not followed, when it leads anywhere but to a
 // plain file of its own; the file it leads to keeps its bytes.
@@ -81,25 +75,22 @@ TEST(DiskTest, ScratchNamesLeadNowhereElse) {
 
 // Outputs follow links as any tool's outputs do.
 TEST(DiskTest, OutputsFollowSymbolicLinks) {
-  for (const Creation& creation : output_creations()) {
-    SCOPED_TRACE(creation.label);
-    test::ScopedTempDirEnter dir;
-    write_file("target.stx", "old");
-    ASSERT_EQ(symlink("target.stx", "times.stx"), 0);
-    auto disk = make_system_disk();
-    int err = 0;
-    auto file = creation.open(*disk, "times.stx", &err);
-    ASSERT_NE(file, nullptr) << err;
-    EXPECT_EQ(file->write("new", 3, &err), 3u);
-    file.reset();
-    EXPECT_EQ(read_file("target.stx"), "new");
-  }
+  test::ScopedTempDirEnter dir;
+  write_file("target.stx", "old");
+  ASSERT_EQ(symlink("target.stx", "times.stx"), 0);
+  auto disk = make_system_disk();
+  int err = 0;
+  auto file = disk->create_exclusive("times.stx", &err);
+  ASSERT_NE(file, nullptr) << err;
+  EXPECT_EQ(file->write("new", 3, &err), 3u);
+  file.reset();
+  EXPECT_EQ(read_file("target.stx"), "new");
 }
 
 // Whatever name leads to the input, no creation empties it.
 TEST(DiskTest, GuardedInputIsNeverEmptied) {
   std::vector<Creation> all = scratch_openings();
-  for (const Creation& c : output_creations()) all.push_back(c);
+  all.push_back(kOutputCreation);
   for (const Creation& creation : all) {
     SCOPED_TRACE(creation.label);
     test::ScopedTempDirEnter dir;
@@ -125,12 +116,9 @@ TEST(DiskTest, GuardFollowsTheInputThroughLinks) {
   ASSERT_EQ(link("times.afm", "times.stx"), 0);
   auto disk = make_system_disk();
   disk->guard_input("link.afm");
-  for (const Creation& creation : output_creations()) {
-    SCOPED_TRACE(creation.label);
-    int err = 0;
-    EXPECT_EQ(creation.open(*disk, "times.stx", &err), nullptr);
-    EXPECT_EQ(err, EACCES);
-  }
+  int err = 0;
+  EXPECT_EQ(disk->create_exclusive("times.stx", &err), nullptr);
+  EXPECT_EQ(err, EACCES);
   EXPECT_EQ(read_file("times.afm"), kTheirs);
 }
 
@@ -138,7 +126,7 @@ TEST(DiskTest, GuardFollowsTheInputThroughLinks) {
 // the emptying.
 TEST(DiskTest, HeldFileIsNotEmptied) {
   std::vector<Creation> all = scratch_openings();
-  all.push_back(output_creations()[0]);  // the exclusive one
+  all.push_back(kOutputCreation);
   for (const Creation& creation : all) {
     SCOPED_TRACE(creation.label);
     test::ScopedTempDirEnter dir;
@@ -152,6 +140,46 @@ TEST(DiskTest, HeldFileIsNotEmptied) {
     EXPECT_EQ(read_file("afm_data.dbf"), kTheirs);
     ::close(holder);
   }
+}
+
+// While one run makes an output, another can neither read it nor empty it,
+// under its own name or any other that leads to it.
+TEST(DiskTest, OutputIsHeldWhileItIsOpen) {
+  test::ScopedTempDirEnter dir;
+  ASSERT_EQ(symlink("times.stx", "other.cod"), 0);
+  auto maker = make_system_disk();
+  auto other = make_system_disk();
+  int err = 0;
+  auto output = maker->create_exclusive("times.stx", &err);
+  ASSERT_NE(output, nullptr) << err;
+  ASSERT_EQ(output->write("half", 4, &err), 4u);
+  for (const char* name : {"times.stx", "other.cod"}) {
+    SCOPED_TRACE(name);
+    err = 0;
+    EXPECT_EQ(other->open_shared_read(name, &err), nullptr);
+    EXPECT_EQ(err, EWOULDBLOCK);
+    err = 0;
+    EXPECT_EQ(other->create_exclusive(name, &err), nullptr);
+    EXPECT_EQ(err, EWOULDBLOCK);
+  }
+  EXPECT_EQ(read_file("times.stx"), "half");
+
+  output.reset();
+  EXPECT_NE(other->open_shared_read("times.stx", &err), nullptr) << err;
+}
+
+// A device is shared by every writer on the machine: two runs that write to
+// it at the same time do not keep each other out.
+TEST(DiskTest, OutputThatIsADeviceIsNotHeld) {
+  test::ScopedTempDirEnter dir;
+  ASSERT_EQ(symlink("/dev/null", "times.stx"), 0);
+  auto first = make_system_disk();
+  auto second = make_system_disk();
+  int err = 0;
+  auto one = first->create_exclusive("times.stx", &err);
+  ASSERT_NE(one, nullptr) << err;
+  auto two = second->create_exclusive("times.stx", &err);
+  EXPECT_NE(two, nullptr) << err;
 }
 
 TEST(DiskTest, ScratchFileIsDeletedOnlyWhileItIsTheFileHeld) {

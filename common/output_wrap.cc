@@ -22,32 +22,41 @@ TableError file_error(int subcode, const char* description, const std::string& n
 
 }  // namespace
 
-Bytes read_back(Runtime& rt, const std::string& name, Site where) {
+Bytes read_back(Runtime& rt, const OutputFile& output, Site where) {
   rt.poll_cancel(where);
   for (;;) {
     FileFailure failure;
-    Bytes text = read_whole_file(rt.disk(), name, &failure);
+    DiskFile* held = output.file();
+    Bytes text = held ? read_whole(*held, &failure)
+                      : read_whole_file(rt.disk(), output.name(), &failure);
     if (failure.kind == FileFailure::Kind::None) return text;
+    // A failing read is reported as the opening is: a text cut short would
+    // be written back as the whole output.
     TableError error =
-        file_error(1001, "Open error", name, "FILE_READ", failure.os_error, true);
+        file_error(1001, "Open error", output.name(), "FILE_READ", failure.os_error, true);
     if (rt.fail(error, where) != Choice::Retry) return Bytes();
   }
 }
 
-void write_output(Runtime& rt, const std::string& name, BytesView text, Site where) {
+void write_output(Runtime& rt, OutputFile& output, BytesView text, Site where) {
   rt.poll_cancel(where);
   for (;;) {
     FileFailure failure;
-    if (write_whole_file(rt.disk(), name, text, &failure)) return;
+    DiskFile* held = output.file();
+    if (held ? write_whole(*held, text, &failure)
+             : write_whole_file(rt.disk(), output.name(), text, &failure)) {
+      output.let_go();
+      return;
+    }
     if (failure.kind == FileFailure::Kind::Create) {
       TableError error =
-          file_error(1004, "Create error", name, "FILE_WRITE", failure.os_error, true);
+          file_error(1004, "Create error", output.name(), "FILE_WRITE", failure.os_error, true);
       if (rt.fail(error, where) == Choice::Retry) continue;
       return;
     }
     // A write that stopped short has spoiled the file; there is nothing to
     // try again or to fall back on, so only Quit is offered.
-    rt.fail(file_error(1011, "Write error", name, "FILE_WRITE", failure.os_error, false),
+    rt.fail(file_error(1011, "Write error", output.name(), "FILE_WRITE", failure.os_error, false),
             where);
     return;
   }

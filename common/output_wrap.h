@@ -1,22 +1,25 @@
 #pragma once
 // Wrapping an exported output in a head and a tail: the export is read back
-// whole and written again whole under the same name. A read-back that cannot
-// open the file, or a write that cannot create or finish it, goes to the
-// standard error handler, so that an output is never lost in silence.
-#include <string>
-
+// whole and written again whole, through the file that the export holds, so
+// that nobody can read or change the output between the two. A read-back
+// that cannot open the file, or a write that cannot create or finish it, goes
+// to the standard error handler, so that an output is never lost in silence.
 #include "common/bytes.h"
+#include "common/output_file.h"
 #include "common/runtime.h"
 
 namespace xy {
 
-// The export under `name`, without its end-of-file mark. Open error (Quit,
-// Retry, Default); after Default the empty text.
-Bytes read_back(Runtime& rt, const std::string& name, Site where = Site::current());
+// The export, without its end-of-file mark. Where the export gave up on
+// creating it, the file of that name is opened. Open error, also for a
+// failing read (Quit, Retry, Default); after Default the empty text.
+Bytes read_back(Runtime& rt, const OutputFile& output, Site where = Site::current());
 
-// Writes `text` and one 0x1A to `name`, replacing it. Create error (Quit,
-// Retry, Default; after Default nothing is written), Write error (Quit).
-void write_output(Runtime& rt, const std::string& name, BytesView text,
+// Writes `text` and one 0x1A in place of the export, then lets go of the
+// output. Where the export gave up on creating it, the file of that name is
+// created. Create error (Quit, Retry, Default; after Default nothing is
+// written), Write error (Quit).
+void write_output(Runtime& rt, OutputFile& output, BytesView text,
                   Site where = Site::current());
 
 }  // namespace xy

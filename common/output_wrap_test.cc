@@ -25,22 +25,31 @@ using test::write_file;
 
 const std::vector<Choice> kAllChoices = {Choice::Quit, Choice::Retry, Choice::Default};
 
-TEST(ReadBack, ReadsTheExportWithoutItsMark) {
-  test::ScopedTempDirEnter dir;
+// The output as an export that gave up on creating it leaves it: a name
+// alone, which the read-back opens and the write creates.
+class WrapByName : public testing::Test {
+ protected:
+  test::ScopedTempDirEnter dir_;
+  OutputFile given_up{"times.sub", nullptr};
+};
+
+using ReadBack = WrapByName;
+using WriteOutput = WrapByName;
+
+TEST_F(ReadBack, ReadsTheExportWithoutItsMark) {
   write_file("times.sub", "L1\r\n\x1A");
   TestRuntime t;
-  EXPECT_EQ(read_back(t.rt, "times.sub"), "L1\r\n");
+  EXPECT_EQ(read_back(t.rt, given_up), "L1\r\n");
   EXPECT_TRUE(t.alert.shown.empty());
 }
 
-TEST(ReadBack, RetryAfterAnOpenErrorReadsTheFile) {
-  test::ScopedTempDirEnter dir;
+TEST_F(ReadBack, RetryAfterAnOpenErrorReadsTheFile) {
   write_file("times.sub", "L1\r\n\x1A");
   FaultyDisk disk;
   disk.fail(DiskOp::OpenSharedRead, 1, EACCES, 2);
   TestRuntime t(disk);
   t.alert.answers = {Choice::Retry, Choice::Retry};
-  EXPECT_EQ(read_back(t.rt, "times.sub"), "L1\r\n");
+  EXPECT_EQ(read_back(t.rt, given_up), "L1\r\n");
   ASSERT_EQ(t.alert.shown.size(), 2u);
   EXPECT_EQ(t.alert.shown[0].lines,
             (std::vector<Bytes>{"Error FILE/1001  Open error: times.sub", "(DOS Error 5)"}));
@@ -48,22 +57,20 @@ TEST(ReadBack, RetryAfterAnOpenErrorReadsTheFile) {
   EXPECT_EQ(disk.calls(DiskOp::OpenSharedRead), 3);
 }
 
-TEST(ReadBack, DefaultAfterAnOpenErrorGivesTheEmptyText) {
-  test::ScopedTempDirEnter dir;
+TEST_F(ReadBack, DefaultAfterAnOpenErrorGivesTheEmptyText) {
   TestRuntime t;
   t.alert.answers = {Choice::Default};
-  EXPECT_EQ(read_back(t.rt, "times.sub"), "");
+  EXPECT_EQ(read_back(t.rt, given_up), "");
   ASSERT_EQ(t.alert.shown.size(), 1u);
   EXPECT_EQ(t.alert.shown[0].lines,
             (std::vector<Bytes>{"Error FILE/1001  Open error: times.sub", "(DOS Error 2)"}));
   EXPECT_EQ(t.error_output.text, "");
 }
 
-TEST(ReadBack, QuitEndsTheRun) {
-  test::ScopedTempDirEnter dir;
+TEST_F(ReadBack, QuitEndsTheRun) {
   TestRuntime t;
   try {
-    read_back(t.rt, "times.sub");
+    read_back(t.rt, given_up);
     FAIL() << "read_back returned after Quit";
   } catch (const RunEnded& end) {
     EXPECT_EQ(end.status, 1);
@@ -73,22 +80,20 @@ TEST(ReadBack, QuitEndsTheRun) {
       << visible(t.error_output.text);
 }
 
-TEST(WriteOutput, WritesTheTextAndOneMark) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, WritesTheTextAndOneMark) {
   write_file("times.sub", std::string(100, 'x'));
   TestRuntime t;
-  write_output(t.rt, "times.sub", "ET\r\n");
+  write_output(t.rt, given_up, "ET\r\n");
   EXPECT_EQ(visible(read_file("times.sub")), visible("ET\r\n\x1A"));
   EXPECT_TRUE(t.alert.shown.empty());
 }
 
-TEST(WriteOutput, RetryAfterACreateErrorWritesTheFile) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, RetryAfterACreateErrorWritesTheFile) {
   FaultyDisk disk;
   disk.fail(DiskOp::CreateExclusive, 1, EACCES);
   TestRuntime t(disk);
   t.alert.answers = {Choice::Retry};
-  write_output(t.rt, "times.sub", "ET\r\n");
+  write_output(t.rt, given_up, "ET\r\n");
   EXPECT_EQ(visible(read_file("times.sub")), visible("ET\r\n\x1A"));
   ASSERT_EQ(t.alert.shown.size(), 1u);
   EXPECT_EQ(t.alert.shown[0].lines,
@@ -96,25 +101,23 @@ TEST(WriteOutput, RetryAfterACreateErrorWritesTheFile) {
   EXPECT_EQ(t.alert.shown[0].choices, kAllChoices);
 }
 
-TEST(WriteOutput, DefaultAfterACreateErrorWritesNothing) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, DefaultAfterACreateErrorWritesNothing) {
   FaultyDisk disk;
   disk.fail(DiskOp::CreateExclusive, 1, EACCES);
   TestRuntime t(disk);
   t.alert.answers = {Choice::Default};
-  write_output(t.rt, "times.sub", "ET\r\n");
+  write_output(t.rt, given_up, "ET\r\n");
   EXPECT_FALSE(file_exists("times.sub"));
   EXPECT_EQ(t.alert.shown.size(), 1u);
   EXPECT_EQ(t.error_output.text, "");
 }
 
-TEST(WriteOutput, QuitAfterACreateErrorEndsTheRun) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, QuitAfterACreateErrorEndsTheRun) {
   FaultyDisk disk;
   disk.fail(DiskOp::CreateExclusive, 1, EACCES);
   TestRuntime t(disk);
   try {
-    write_output(t.rt, "times.sub", "ET\r\n");
+    write_output(t.rt, given_up, "ET\r\n");
     FAIL() << "write_output returned after Quit";
   } catch (const RunEnded& end) {
     EXPECT_EQ(end.status, 1);
@@ -127,13 +130,12 @@ TEST(WriteOutput, QuitAfterACreateErrorEndsTheRun) {
   EXPECT_FALSE(file_exists("times.sub"));
 }
 
-TEST(WriteOutput, ShortWriteOffersQuitAlone) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, ShortWriteOffersQuitAlone) {
   FaultyDisk disk;
   disk.fail(DiskOp::Write, 1, ENOSPC);
   TestRuntime t(disk);
   t.alert.answers = {Choice::Retry};  // not offered, so it cannot be taken
-  EXPECT_THROW(write_output(t.rt, "times.sub", "ET\r\n"), RunEnded);
+  EXPECT_THROW(write_output(t.rt, given_up, "ET\r\n"), RunEnded);
   ASSERT_EQ(t.alert.shown.size(), 1u);
   EXPECT_EQ(t.alert.shown[0].lines,
             (std::vector<Bytes>{"Error FILE/1011  Write error: times.sub", "(DOS Error 112)"}));
@@ -141,13 +143,51 @@ TEST(WriteOutput, ShortWriteOffersQuitAlone) {
   EXPECT_EQ(read_file("times.sub"), "");
 }
 
-TEST(WriteOutput, CancellationComesFirst) {
-  test::ScopedTempDirEnter dir;
+TEST_F(WriteOutput, CancellationComesFirst) {
   TestRuntime t;
   set_cancel_requested(true);
-  EXPECT_THROW(write_output(t.rt, "times.sub", "ET\r\n"), RunEnded);
+  EXPECT_THROW(write_output(t.rt, given_up, "ET\r\n"), RunEnded);
   set_cancel_requested(false);
   EXPECT_FALSE(file_exists("times.sub"));
+}
+
+// The export's own file, held from its creation: the read-back and the
+// rewrite go through it, and nobody else gets at the output until its mark
+// is written.
+TEST(HeldOutput, IsReadBackAndRewrittenThroughTheHeldFile) {
+  test::ScopedTempDirEnter dir;
+  TestRuntime t;
+  int err = 0;
+  OutputFile output("times.sub", t.rt.disk().create_exclusive("times.sub", &err));
+  ASSERT_NE(output.file(), nullptr) << err;
+  ASSERT_EQ(output.file()->write("L1\r\n\x1A", 5, &err), 5u);
+  auto other = make_system_disk();
+
+  const Bytes exported = read_back(t.rt, output);
+  EXPECT_EQ(exported, "L1\r\n");
+  EXPECT_EQ(other->open_shared_read("times.sub", &err), nullptr);
+  EXPECT_EQ(err, EWOULDBLOCK);
+
+  write_output(t.rt, output, "SU\r\n" + exported + "ET\r\n");
+  EXPECT_EQ(output.file(), nullptr);
+  EXPECT_NE(other->open_shared_read("times.sub", &err), nullptr) << err;
+  EXPECT_EQ(visible(read_file("times.sub")), visible("SU\r\nL1\r\nET\r\n\x1A"));
+  EXPECT_TRUE(t.alert.shown.empty());
+}
+
+TEST(HeldOutput, ShortRewriteOffersQuitAlone) {
+  test::ScopedTempDirEnter dir;
+  FaultyDisk disk;
+  TestRuntime t(disk);
+  int err = 0;
+  OutputFile output("times.sub", disk.create_exclusive("times.sub", &err));
+  ASSERT_NE(output.file(), nullptr) << err;
+  disk.fail(DiskOp::Write, 1, ENOSPC);
+  EXPECT_THROW(write_output(t.rt, output, "ET\r\n"), RunEnded);
+  ASSERT_EQ(t.alert.shown.size(), 1u);
+  EXPECT_EQ(t.alert.shown[0].lines,
+            (std::vector<Bytes>{"Error FILE/1011  Write error: times.sub", "(DOS Error 112)"}));
+  EXPECT_EQ(t.alert.shown[0].choices, std::vector<Choice>{Choice::Quit});
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(WholeFileRead, FailingReadGivesWhatWasRead) {
   disk.fail(DiskOp::Read, 1, EIO);
   FileFailure failure;
   EXPECT_EQ(read_whole_file(disk, "in.sub", &failure), "");
-  EXPECT_EQ(failure.kind, FileFailure::Kind::None);
+  EXPECT_EQ(failure.kind, FileFailure::Kind::Read);
+  EXPECT_EQ(failure.os_error, EIO);
 }
 
 TEST(WholeFileWrite, AppendsOneEndOfFileMark) {

@@ -385,17 +385,18 @@ void WorkTable::import_delimited(const std::string& file, Site where) {
   go_top(where);
 }
 
-void WorkTable::export_delimited(const std::string& file, const std::vector<std::string>& fields,
-                                 const Condition& condition, Site where) {
-  if (!need_table("EXPORT_DELIMITED", where)) return;
+OutputFile WorkTable::export_delimited(const std::string& file,
+                                       const std::vector<std::string>& fields,
+                                       const Condition& condition, Site where) {
+  if (!need_table("EXPORT_DELIMITED", where)) return OutputFile(file, nullptr);
   std::unique_ptr<DiskFile> out;
   for (;;) {
     int err = 0;
-    out = rt_.disk().create_for_write(file, &err);
+    out = rt_.disk().create_exclusive(file, &err);
     if (out) break;
     if (rt_.fail(create_error(kDelimitedTextDriver, file, "EXPORT_DELIMITED", err), where) ==
         Choice::Default)
-      return;
+      return OutputFile(file, nullptr);
   }
   std::vector<const FieldSlot*> slots;
   for (const std::string& name : fields) slots.push_back(table_->find(name));
@@ -426,6 +427,7 @@ void WorkTable::export_delimited(const std::string& file, const std::vector<std:
     if (buffer.size() >= kWriteChunk) flush(false);
   }
   flush(true);
+  return OutputFile(file, std::move(out));
 }
 
 void WorkTable::for_each(const Action& action, const Condition& condition, Site where) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/output_file.h"
 #include "common/runtime.h"
 #include "common/scratch_files.h"
 #include "common/table_layout.h"
@@ -60,8 +61,10 @@ class WorkTable {
   // Writes one line per record of the current order that meets `condition`
   // (all when empty) and is not marked deleted: the listed fields (any case),
   // right-trimmed, one blank between, CR LF; one 0x1A after the last line.
-  void export_delimited(const std::string& file, const std::vector<std::string>& fields,
-                        const Condition& condition = {}, Site where = Site::current());
+  // Returns the output still held, for a head and a tail to be added; an
+  // output that is complete as exported is let go of with the result.
+  OutputFile export_delimited(const std::string& file, const std::vector<std::string>& fields,
+                              const Condition& condition = {}, Site where = Site::current());
 
   // Runs `action` on every record of the current order that meets `condition`.
   void for_each(const Action& action, const Condition& condition = {},

@@ -911,7 +911,7 @@ TEST_F(WorkTableTest, ImportOfTheOpenTableItselfIsRefused) {
 TEST_F(WorkTableTest, ExportCreateError) {
   table_.create("dlx_data", kFenwopt);
   add({{"a"}});
-  disk_.fail(DiskOp::CreateForWrite, 1, EACCES);
+  disk_.fail(DiskOp::CreateExclusive, 1, EACCES);
   t_.alert.answers = {Choice::Default};
   table_.export_delimited("out.cod", {"INPUT"});
   ASSERT_EQ(t_.alert.shown.size(), 1u);
@@ -920,7 +920,7 @@ TEST_F(WorkTableTest, ExportCreateError) {
   EXPECT_EQ(t_.alert.shown[0].choices, kAll);
   EXPECT_FALSE(file_exists("out.cod"));
 
-  disk_.fail(DiskOp::CreateForWrite, 2, EACCES);
+  disk_.fail(DiskOp::CreateExclusive, 2, EACCES);
   t_.alert.answers = {Choice::Retry};
   table_.export_delimited("out.cod", {"INPUT"});
   EXPECT_EQ(t_.alert.shown.size(), 2u);
@@ -929,7 +929,7 @@ TEST_F(WorkTableTest, ExportCreateError) {
 
 TEST_F(WorkTableTest, ExportCreateErrorQuitEndsTheRun) {
   table_.create("dlx_data", kFenwopt);
-  disk_.fail(DiskOp::CreateForWrite, 1, EROFS);
+  disk_.fail(DiskOp::CreateExclusive, 1, EROFS);
   EXPECT_THROW(table_.export_delimited("out.cod", {"INPUT"}), RunEnded);
   EXPECT_EQ(t_.error_output.text.rfind(
                 "\r\nError DELIMTEXT/1004  Create error: out.cod (DOS Error 5)\r\nCalled from ", 0),

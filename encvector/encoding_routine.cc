@@ -78,9 +78,9 @@ void write_encoding_routine(Run& run, Site called_from) {
   drop_nul_characters(table);
   take_codes(table);
   finish_lines(table);
-  table.export_delimited(routine_file, {"PSNAME"});
+  OutputFile exported = table.export_delimited(routine_file, {"PSNAME"});
 
-  Bytes replace_lines = read_back(run.rt, routine_file);
+  Bytes replace_lines = read_back(run.rt, exported);
   // A backslash as replacement text cannot stand between backslash
   // separators: the backslash line gets vertical bars as its separators.
   replace_lines = replace_all(replace_lines, "\\$backslash$\\\\\\", "|$backslash$|\\|");
@@ -94,7 +94,7 @@ void write_encoding_routine(Run& run, Site called_from) {
   replace_lines = concat(
       {substring(replace_lines, 1, static_cast<long>(replace_lines.size()) - 2), kLineEnd});
 
-  write_output(run.rt, routine_file,
+  write_output(run.rt, exported,
                concat({kStartBlock, kLineEnd, replace_lines, kTailOpeningLine, kLineEnd,
                        kCleanUpLoopLine, kLineEnd, kMergeLoop, kEndBlock}));
 }

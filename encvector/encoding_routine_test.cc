@@ -35,7 +35,7 @@ TEST(EncodingRoutineTest, FailingReadBackIsRetried) {
   test::TestRuntime t(disk);
   WorkTable table(t.rt);
   fill_table(table);
-  disk.fail(DiskOp::OpenSharedRead, disk.calls(DiskOp::OpenSharedRead) + 1, EACCES);
+  disk.fail(DiskOp::Read, disk.calls(DiskOp::Read) + 1, EIO);
   t.alert.answers = {Choice::Retry};
 
   xy::Run run{t.rt, table, "cp850.enx", {"cp850.rln"}, false};
@@ -56,7 +56,7 @@ TEST(EncodingRoutineTest, FailingReadBackEndsTheRunOnQuit) {
   test::TestRuntime t(disk);
   WorkTable table(t.rt);
   fill_table(table);
-  disk.fail(DiskOp::OpenSharedRead, disk.calls(DiskOp::OpenSharedRead) + 1, EACCES);
+  disk.fail(DiskOp::Read, disk.calls(DiskOp::Read) + 1, EIO);
 
   xy::Run run{t.rt, table, "cp850.enx", {"cp850.rln"}, false};
   try {
@@ -65,7 +65,7 @@ TEST(EncodingRoutineTest, FailingReadBackEndsTheRunOnQuit) {
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 1);
   }
-  EXPECT_NE(t.error_output.text.find("Open error: cp850.rln (DOS Error 5)"), std::string::npos)
+  EXPECT_NE(t.error_output.text.find("Open error: cp850.rln (DOS Error 29)"), std::string::npos)
       << test::visible(t.error_output.text);
   EXPECT_NE(t.error_output.text.find("Called from MAKE_RLN("), std::string::npos);
 }

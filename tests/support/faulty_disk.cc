@@ -68,9 +68,4 @@ std::unique_ptr<DiskFile> FaultyDisk::open_shared_read(const std::string& name, 
   return wrap(real_.open_shared_read(name, err));
 }
 
-std::unique_ptr<DiskFile> FaultyDisk::create_for_write(const std::string& name, int* err) {
-  if (should_fail(DiskOp::CreateForWrite, err)) return nullptr;
-  return wrap(real_.create_for_write(name, err));
-}
-
 }  // namespace xy::test

@@ -13,7 +13,6 @@ enum class DiskOp {
   OpenScratch,
   OpenSharedRead,
   CreateExclusive,
-  CreateForWrite,
   Write,
   Read,
   kCount
@@ -36,7 +35,6 @@ class FaultyDisk : public Disk {
   }
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override;
   std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override;
-  std::unique_ptr<DiskFile> create_for_write(const std::string& name, int* err) override;
   void guard_input(const std::string& name) override { real_.guard_input(name); }
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {
     return real_.list_directory(dir, names);

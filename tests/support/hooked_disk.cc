@@ -72,11 +72,6 @@ std::unique_ptr<DiskFile> HookedDisk::create_exclusive(const std::string& name, 
   return wrap(real_.create_exclusive(name, err), name);
 }
 
-std::unique_ptr<DiskFile> HookedDisk::create_for_write(const std::string& name, int* err) {
-  hook_("create_for_write", name);
-  return wrap(real_.create_for_write(name, err), name);
-}
-
 void HookedDisk::guard_input(const std::string& name) {
   hook_("guard_input", name);
   real_.guard_input(name);

@@ -20,6 +20,7 @@ namespace {
 
 const char kInputOpenError[] = "Error FIXTEXT/1001  Open error: times.afm";
 const char kDocumentationCreateError[] = "Error DELIMTEXT/1004  Create error: times.stx";
+const char kTableExportCreateError[] = "Error DELIMTEXT/1004  Create error: times.sub";
 const char kReadBackOpenError[] = "Error FILE/1001  Open error: times.sub";
 const char kTableCreateError[] = "Error FILE/1004  Create error: times.sub";
 
@@ -28,10 +29,9 @@ const std::vector<std::string> kAllChoices = {"Quit", "Retry", "Default"};
 // A documentation file from an earlier run that the user has kept.
 const char kOldDocumentation[] = "old documentation\r\n";
 
-// The export of the substitution table's body: the one character of the
-// upper half and the end-of-file mark, without the head and end lines that
-// the wrap adds.
-const char kExportedBody[] = "\xA1=\\241\r\n\x1A";
+// A substitution table from an earlier run, which the wrap reads back in
+// place of the export that gave up.
+const char kOldTable[] = "old table\r\n";
 
 class FileAlertTest : public TarniskRunTest {
  protected:
@@ -60,13 +60,17 @@ class FileAlertTest : public TarniskRunTest {
     return pane;
   }
 
-  // Starts the run with a substitution table there already that the export
-  // can overwrite but the wrap cannot read back; once that alert shows, the
-  // file is made read-only and the read is retried, so that the export is
-  // there and the wrap's own write fails. Waits for the alert on that.
+  // Starts the run with a substitution table there already that the run can
+  // neither read nor so replace: the export gives up on it (Default), and
+  // the wrap cannot read it back; once that alert shows, the file is made
+  // read-only and the read is retried, so that the wrap reads the old table
+  // and its own write fails. Waits for the alert on that.
   std::unique_ptr<TmuxPane> start_with_unwritable_wrap(AlertBox* box) {
-    put_root_file("times.sub", "old table\r\n", 0222);
+    put_root_file("times.sub", kOldTable, 0222);
     auto pane = start("times.afm");
+    const AlertBox export_box = wait_for_alert(*pane, kTableExportCreateError);
+    EXPECT_EQ(export_box.text, (std::vector<std::string>{kTableExportCreateError, kDosError5}));
+    click_choice(*pane, export_box, "Default");
     const AlertBox read_box = wait_for_alert(*pane, kReadBackOpenError);
     EXPECT_EQ(read_box.text, (std::vector<std::string>{kReadBackOpenError, kDosError5}));
     EXPECT_EQ(read_box.choices, kAllChoices);
@@ -177,10 +181,10 @@ TEST_F(FileAlertTest, UnwritableTableQuitEndsWithStatus1AfterTheExport) {
   expect_quit_output(error_output(), std::string(kTableCreateError) + " " + kDosError5);
   EXPECT_EQ(list_dir(work_.path()),
             (std::vector<std::string>{"afm_data.dbf", "times.afm", "times.stx", "times.sub"}));
-  EXPECT_EQ(read_file(work_.file("times.sub")), kExportedBody);
+  EXPECT_EQ(read_file(work_.file("times.sub")), kOldTable);
 }
 
-TEST_F(FileAlertTest, UnwritableTableRetriedAfterItIsMadeWritableFinishesWithWholeOutputs) {
+TEST_F(FileAlertTest, UnwritableTableRetriedAfterItIsMadeWritableWrapsTheOldTable) {
   AlertBox box;
   auto pane = start_with_unwritable_wrap(&box);
   chmod(work_.file("times.sub").c_str(), 0666);
@@ -189,7 +193,10 @@ TEST_F(FileAlertTest, UnwritableTableRetriedAfterItIsMadeWritableFinishesWithWho
   EXPECT_EQ(status(), "0\n");
   EXPECT_EQ(error_output(), "");
   expect_report_shown(*pane);
-  expect_normal_outputs();
+  expect_outputs_as_for(kTimesAfm, {"times.stx"});
+  const std::string table = read_file(work_.file("times.sub"));
+  EXPECT_TRUE(table.starts_with("SU:name\r\n")) << visible(table);
+  EXPECT_TRUE(table.ends_with(std::string("\r\n") + kOldTable + "ET\r\n\x1A")) << visible(table);
 }
 
 TEST_F(FileAlertTest, UnwritableTableDefaultLeavesTheBareExportAndTheRunGoesOn) {
@@ -202,7 +209,7 @@ TEST_F(FileAlertTest, UnwritableTableDefaultLeavesTheBareExportAndTheRunGoesOn) 
   expect_report_shown(*pane);
   EXPECT_EQ(list_dir(work_.path()),
             (std::vector<std::string>{"times.afm", "times.stx", "times.sub"}));
-  EXPECT_EQ(read_file(work_.file("times.sub")), kExportedBody);
+  EXPECT_EQ(read_file(work_.file("times.sub")), kOldTable);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "afmsubst/escapes.h"
-#include "afmsubst/rls.h"
+#include "afmsubst/replace_routine.h"
 #include "common/metrics_line.h"
 #include "common/number.h"
 #include "common/output_wrap.h"

@@ -6,11 +6,11 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/cp437_glyphs.h"
-#include "common/create_db.h"
-#include "common/file_test.h"
+#include "common/input_lookup.h"
 #include "common/signals.h"
 #include "common/terminal_alert.h"
 #include "common/text.h"
+#include "common/work_table_creation.h"
 
 namespace xy {
 namespace {

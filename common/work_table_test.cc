@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/create_db.h"
 #include "common/dbf_file.h"
 #include "common/signals.h"
 #include "common/text.h"
+#include "common/work_table_creation.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

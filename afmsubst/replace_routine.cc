@@ -1,4 +1,4 @@
-#include "afmsubst/rls.h"
+#include "afmsubst/replace_routine.h"
 
 #include <string>
 

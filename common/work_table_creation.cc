@@ -1,4 +1,4 @@
-#include "common/create_db.h"
+#include "common/work_table_creation.h"
 
 #include "common/text.h"
 

@@ -1,4 +1,4 @@
-#include "common/file_test.h"
+#include "common/input_lookup.h"
 
 #include <algorithm>
 #include <vector>

@@ -11,9 +11,12 @@ namespace xy {
 Runtime::Runtime(Disk& disk, Output& console, Output& error_output, Alert& alert)
     : disk_(disk), console_(console), error_output_(error_output), alert_(alert) {}
 
-void Runtime::console_line(BytesView text) {
+void Runtime::console_line(BytesView text, Site where) {
   console_.write("\r\n");
   console_.show(text);
+  // An interrupt cuts short a console line that waits for its reader; the
+  // run ends here.
+  poll_cancel(where);
 }
 
 Bytes Runtime::message_of(const TableError& error) {

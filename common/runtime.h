@@ -72,8 +72,9 @@ class Runtime {
 
   Disk& disk() { return disk_; }
 
-  // Console line: CR LF, then the text, on the console.
-  void console_line(BytesView text);
+  // Console line: CR LF, then the text, on the console. Ends the run as
+  // poll_cancel() does when an interrupt has come in.
+  void console_line(BytesView text, Site where = Site::current());
 
   // The standard error handler. Returns Retry or Default; Quit writes the
   // message and the routine stack to the error output and ends the run with

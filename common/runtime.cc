@@ -44,6 +44,9 @@ Choice Runtime::fail(const TableError& error, Site where) {
   if (error.can_default) choices.push_back(Choice::Default);
 
   Choice choice = alert_.ask(lines, choices);
+  // An interrupt that came while the alert was up took it down: the choice
+  // does not count.
+  poll_cancel(where);
   if (choice != Choice::Quit) return choice;
 
   Bytes message = lines[0];

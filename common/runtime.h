@@ -54,8 +54,10 @@ class Alert {
   virtual ~Alert() = default;
   // `lines` are the message and, where there is one, the "(DOS Error n)" line;
   // `choices` come in the order Quit, Retry, Default. Returns one of them.
-  // A hang-up or termination signal (n) that comes in while the alert waits
-  // ends the run: throws RunEnded{128 + n} once the terminal is as before.
+  // A signal (n) that comes in while the alert waits and would end the
+  // process ends the run: throws RunEnded{128 + n} once the terminal is as
+  // before. An interrupt (SIGINT) is a cancel instead: the alert comes down,
+  // returns Quit, and leaves cancel_requested() set for the caller to act on.
   virtual Choice ask(const std::vector<Bytes>& lines, const std::vector<Choice>& choices) = 0;
 };
 

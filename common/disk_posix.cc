@@ -215,7 +215,8 @@ class PosixDisk : public Disk {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
       auto file = open_plain(name, flags | O_NOFOLLOW, err);
       if (!file) {
-        if (*err == ELOOP) *err = EACCES;  // the name is a symbolic link
+        // A symbolic link, or a socket (which cannot be opened at all): no plain file.
+        if (*err == ELOOP || *err == ENXIO) *err = EACCES;
         return nullptr;
       }
       struct stat st;

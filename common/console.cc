@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "common/signals.h"
+
 namespace xy {
 
 FdOutput::FdOutput(int fd, bool owned) : fd_(fd), owned_(owned) {
@@ -15,13 +17,20 @@ FdOutput::~FdOutput() {
   if (owned_) ::close(fd_);
 }
 
+// A write that waits (a pipe no one reads, a terminal held by Ctrl+S) is cut
+// short by a signal. After an interrupt the rest is not waited for, nor is
+// anything written later: the run is to end, and the lines that say where it
+// stood must not wait for a reader that never comes.
 void FdOutput::write(BytesView bytes) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
+  while (done < bytes.size() && !cut_off_) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      return;
+    }
+    cut_off_ = done < bytes.size() && cancel_requested();
   }
 }
 

@@ -10,9 +10,9 @@
 namespace xy {
 
 // Writes to a file descriptor, all of it, ignoring failures (a console line
-// has nowhere to report one). On a terminal, text is shown as glyphs in the
-// character set of the locale in force when the output is made; to a file or
-// a pipe it goes byte for byte.
+// has nowhere to report one), until an interrupt cuts a waiting write short.
+// On a terminal, text is shown as glyphs in the character set of the locale
+// in force when the output is made; to a file or a pipe it goes byte for byte.
 class FdOutput : public Output {
  public:
   explicit FdOutput(int fd, bool owned = false);
@@ -23,6 +23,7 @@ class FdOutput : public Output {
  private:
   int fd_;
   bool owned_;
+  bool cut_off_ = false;  // a write was given up for an interrupt
   std::optional<TerminalGlyphs> glyphs_;  // only for a terminal
 };
 

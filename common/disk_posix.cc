@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/disk.h"
+#include "common/signals.h"
 
 namespace xy {
 namespace {
@@ -29,12 +30,14 @@ class PosixFile : public DiskFile {
 
   int fd() const { return fd_; }
 
+  // A signal cuts short a write that waits (to a pipe no one reads): with
+  // EINTR, or after part of the bytes. After an interrupt the rest is not
+  // waited for; the short write goes to the handler, which ends the run.
   std::size_t write(const char* data, std::size_t size, int* err) override {
     std::size_t done = 0;
     while (done < size) {
       ssize_t n = ::write(fd_, data + done, size - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
+      if (n < 0 && errno != EINTR) {
         *err = errno;
         break;
       }
@@ -42,7 +45,11 @@ class PosixFile : public DiskFile {
         *err = ENOSPC;
         break;
       }
-      done += static_cast<std::size_t>(n);
+      if (n > 0) done += static_cast<std::size_t>(n);
+      if (done < size && cancel_requested()) {
+        *err = EINTR;
+        break;
+      }
     }
     return done;
   }
@@ -51,7 +58,7 @@ class PosixFile : public DiskFile {
     for (;;) {
       ssize_t n = ::read(fd_, data, size);
       if (n >= 0) return static_cast<long>(n);
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !cancel_requested()) continue;
       *err = errno;
       return -1;
     }
@@ -208,7 +215,8 @@ class PosixDisk : public Disk {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
       auto file = open_plain(name, flags | O_NOFOLLOW, err);
       if (!file) {
-        if (*err == ELOOP) *err = EACCES;  // the name is a symbolic link
+        // A symbolic link, or a socket (which cannot be opened at all): no plain file.
+        if (*err == ELOOP || *err == ENXIO) *err = EACCES;
         return nullptr;
       }
       struct stat st;

@@ -56,6 +56,7 @@ TEST(DiskTest, ScratchNamesLeadNowhereElse) {
       {"dangling symbolic link", [] { ASSERT_EQ(symlink("nowhere", "afm_data.dbf"), 0); }},
       {"second hard link", [] { ASSERT_EQ(link("theirs", "afm_data.dbf"), 0); }},
       {"fifo", [] { ASSERT_EQ(mkfifo("afm_data.dbf", 0644), 0); }},
+      {"socket", [] { test::make_socket_file("afm_data.dbf"); }},
   };
   for (const Creation& opening : scratch_openings()) {
     for (const Case& c : cases) {

@@ -15,8 +15,15 @@
 namespace xy {
 namespace {
 
-void write_usage(Runtime& rt, const ConverterSettings& settings) {
-  for (const Bytes& line : settings.usage) rt.console_line(line);
+// The status of a run that converted nothing: an interrupt while the usage
+// text waits for its reader makes it a cancel.
+int write_usage(Runtime& rt, const ConverterSettings& settings) {
+  try {
+    for (const Bytes& line : settings.usage) rt.console_line(line);
+  } catch (const RunEnded& ended) {
+    return ended.status;
+  }
+  return kNothingConverted;
 }
 
 bool argument_test(const ConverterSettings& settings, std::size_t count) {
@@ -74,16 +81,10 @@ int end_early(WorkTable& table, int status) {
 
 int convert(const ConverterSettings& settings, const std::vector<Bytes>& arguments, Runtime& rt) {
   RoutineScope scope(rt, "MAIN", Site::current());
-  if (!argument_test(settings, arguments.size())) {
-    write_usage(rt, settings);
-    return kNothingConverted;
-  }
+  if (!argument_test(settings, arguments.size())) return write_usage(rt, settings);
   Bytes input = lower_case(arguments[0]);
   if (!contains(settings.default_extension, input)) input += settings.default_extension;
-  if (!file_test(rt.disk(), input)) {
-    write_usage(rt, settings);
-    return kNothingConverted;
-  }
+  if (!file_test(rt.disk(), input)) return write_usage(rt, settings);
 
   const std::string file = resolve_case(rt.disk(), input);
   const InputGuard guard(rt.disk(), file);

@@ -11,9 +11,12 @@ namespace xy {
 Runtime::Runtime(Disk& disk, Output& console, Output& error_output, Alert& alert)
     : disk_(disk), console_(console), error_output_(error_output), alert_(alert) {}
 
-void Runtime::console_line(BytesView text) {
+void Runtime::console_line(BytesView text, Site where) {
   console_.write("\r\n");
   console_.show(text);
+  // An interrupt cuts short a console line that waits for its reader; the
+  // run ends here.
+  poll_cancel(where);
 }
 
 Bytes Runtime::message_of(const TableError& error) {
@@ -41,6 +44,9 @@ Choice Runtime::fail(const TableError& error, Site where) {
   if (error.can_default) choices.push_back(Choice::Default);
 
   Choice choice = alert_.ask(lines, choices);
+  // An interrupt that came while the alert was up took it down: the choice
+  // does not count.
+  poll_cancel(where);
   if (choice != Choice::Quit) return choice;
 
   Bytes message = lines[0];

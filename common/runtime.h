@@ -54,8 +54,10 @@ class Alert {
   virtual ~Alert() = default;
   // `lines` are the message and, where there is one, the "(DOS Error n)" line;
   // `choices` come in the order Quit, Retry, Default. Returns one of them.
-  // A hang-up or termination signal (n) that comes in while the alert waits
-  // ends the run: throws RunEnded{128 + n} once the terminal is as before.
+  // A signal (n) that comes in while the alert waits and would end the
+  // process ends the run: throws RunEnded{128 + n} once the terminal is as
+  // before. An interrupt (SIGINT) is a cancel instead: the alert comes down,
+  // returns Quit, and leaves cancel_requested() set for the caller to act on.
   virtual Choice ask(const std::vector<Bytes>& lines, const std::vector<Choice>& choices) = 0;
 };
 
@@ -72,8 +74,9 @@ class Runtime {
 
   Disk& disk() { return disk_; }
 
-  // Console line: CR LF, then the text, on the console.
-  void console_line(BytesView text);
+  // Console line: CR LF, then the text, on the console. Ends the run as
+  // poll_cancel() does when an interrupt has come in.
+  void console_line(BytesView text, Site where = Site::current());
 
   // The standard error handler. Returns Retry or Default; Quit writes the
   // message and the routine stack to the error output and ends the run with

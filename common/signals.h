@@ -10,7 +10,8 @@ void install_signal_handlers();
 // True once SIGINT has come in.
 bool cancel_requested();
 
-// For tests: sets or clears the flag as if SIGINT had come in.
+// Sets or clears the flag as if SIGINT had come in: for the alert, which
+// catches SIGINT itself while it is up, and for tests.
 void set_cancel_requested(bool requested);
 
 }  // namespace xy

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/alert_signals.h"
 #include "common/cp437_glyphs.h"
+#include "common/signals.h"
 
 namespace xy {
 
@@ -24,6 +26,7 @@ struct TerminalTraits {
   bool can_draw = false;       // cursor addressing, not a hard-copy or generic terminal
   std::string sc_sequence;     // empty where the terminal cannot save the cursor
   std::string rc_sequence;
+  std::string leave_sequence;  // off the alternate screen, the cursor shown
 };
 
 // Defined at the end of this file, away from the macros of <term.h>.
@@ -142,51 +145,6 @@ void draw(const BoxLayout& box, const std::vector<Choice>& choices, size_t highl
   move(box.choice_row, box.choice_col[highlight]);
   refresh();
 }
-
-// A hang-up or termination signal that came in while the box was up; 0 for none.
-volatile sig_atomic_t g_ending_signal = 0;
-
-extern "C" void note_ending_signal(int signo) { g_ending_signal = signo; }
-
-void catch_signal(int signo, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(signo, &action, nullptr);
-}
-
-// Dispositions of the signals that ncurses takes over while a screen is up,
-// put back when it is gone, so that the rest of the run sees its own again.
-class SavedSignals {
- public:
-  SavedSignals() {
-    for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
-    // A handler of our own keeps ncurses from installing one that interrupts
-    // slow system calls for the rest of the run; the size is polled instead.
-    catch_signal(SIGWINCH, [](int) {});
-    // Hang-up and termination would leave the terminal raw and on the
-    // alternate screen; they are only noted here, and the box is taken down
-    // before the run ends. What the run ignores stays ignored.
-    g_ending_signal = 0;
-    for (size_t i = 0; i < kCount; ++i) {
-      const bool ends_run = kSignals[i] == SIGHUP || kSignals[i] == SIGTERM;
-      if (ends_run && saved_[i].sa_handler != SIG_IGN) {
-        catch_signal(kSignals[i], note_ending_signal);
-      }
-    }
-  }
-  ~SavedSignals() {
-    for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-  }
-  SavedSignals(const SavedSignals&) = delete;
-  SavedSignals& operator=(const SavedSignals&) = delete;
-
- private:
-  static constexpr size_t kCount = 5;
-  static constexpr int kSignals[kCount] = {SIGINT, SIGHUP, SIGTERM, SIGTSTP, SIGWINCH};
-  struct sigaction saved_[kCount];
-};
 
 // One ncurses screen on the terminal, from newterm to delscreen.
 class Screen {
@@ -335,17 +293,20 @@ class TerminalAlert : public Alert {
     const Choice taken = ask_on_screen(lines, choices);
     write_to_terminal(traits_.rc_sequence);
     // The terminal is as it was before the box: now a signal that came while
-    // it was up may end the run, with the status that signal gives.
-    if (const int signo = g_ending_signal) {
-      g_ending_signal = 0;
-      throw RunEnded{128 + signo};
+    // it was up may end the run, with the status that signal gives; an
+    // interrupt as a cancel, which the caller carries out.
+    const int signo = BoxSignals::take_noted();
+    if (signo == SIGINT) {
+      set_cancel_requested(true);
+      return Choice::Quit;
     }
+    if (signo != 0) throw RunEnded{128 + signo};
     return taken;
   }
 
  private:
   Choice ask_on_screen(const std::vector<std::string>& lines, const std::vector<Choice>& choices) {
-    SavedSignals signals;
+    BoxSignals signals(fileno(out_), traits_.leave_sequence);
     Screen screen(term_, in_, out_);
     // A terminal that cannot be drawn on after all leaves the run nothing
     // else to answer; it ends as it does without a terminal.
@@ -371,7 +332,7 @@ class TerminalAlert : public Alert {
     BoxLayout box = lay_out(lines, choices, LINES, COLS);
     for (;;) {
       // The box closes, and ask() ends the run; the choice does not count.
-      if (g_ending_signal != 0) return Choice::Quit;
+      if (BoxSignals::noted() != 0) return Choice::Quit;
       draw(box, choices, highlight, glyphs_);
       timeout(kPollMs);
       const int key = getch();
@@ -493,6 +454,7 @@ static TerminalTraits look_up_terminal(const char* term, int fd) {
     traits.sc_sequence.clear();
     traits.rc_sequence.clear();
   }
+  traits.leave_sequence = plain_string("rmcup") + plain_string("cnorm");
   set_curterm(before);
   del_curterm(probe);
   return traits;

@@ -1,15 +1,18 @@
 // Ways a run can end other than through a table operation's failure: lack of
-// memory, an interrupt while an opening waits, and a start with standard
-// descriptors closed. None of them may end as a success or put the error
+// memory, an interrupt while the run waits for the system, and a start with
+// standard descriptors closed. None of them may end as a success or put the error
 // output's text into a file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -55,36 +58,165 @@ TEST(AbnormalEndsTest, LackOfMemoryEndsAsQuitDoes) {
   }
 }
 
-// True once the process waits in the opening of a FIFO for a reader.
-bool waits_for_fifo_reader(pid_t pid) {
+// Where in the kernel the process waits ("wait_for_partner"), as /proc shows it.
+std::string kernel_wait_of(pid_t pid) {
   std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
   std::string where;
   std::getline(wchan, where);
-  return where == "wait_for_partner";
+  return where;
 }
 
-TEST(AbnormalEndsTest, InterruptWhileAnOutputWaitsToOpenIsACancel) {
-  for (const Converter& c : converters()) {
-    SCOPED_TRACE(c.program);
-    ScopedTempDir dir;
-    write_file(dir.file(c.input), read_fixture(c.input_fixture));
-    ASSERT_EQ(mkfifo(dir.file(c.outputs[0]).c_str(), 0644), 0);
+// Polls until the program waits in a kernel function whose name holds
+// `where`; false when it ended, or did not get there in time.
+bool waits_in(RunningProgram& program, const std::string& where) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!program.ended() && std::chrono::steady_clock::now() < give_up) {
+    if (kernel_wait_of(program.pid()).find(where) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
-    RunningProgram program(c.program, {c.input}, in_dir(dir.path()));
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!waits_for_fifo_reader(program.pid()) && !program.ended() &&
-           std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Descriptors that the test keeps open while a run lasts.
+class HeldDescriptors {
+ public:
+  HeldDescriptors() = default;
+  HeldDescriptors(const HeldDescriptors&) = delete;
+  HeldDescriptors& operator=(const HeldDescriptors&) = delete;
+  ~HeldDescriptors() {
+    for (int fd : fds_) close(fd);
+  }
+  int hold(int fd) {
+    EXPECT_GE(fd, 0);
+    fds_.push_back(fd);
+    return fd;
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// The write end of a pipe that is full, its reader open but never reading.
+int full_pipe(HeldDescriptors& held) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return -1;
+  }
+  held.hold(ends[0]);
+  const int writer = held.hold(ends[1]);
+  fcntl(writer, F_SETFL, O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(writer, block.data(), block.size()) > 0) {
+  }
+  while (write(writer, "x", 1) > 0) {
+  }
+  fcntl(writer, F_SETFL, 0);  // the run's writes wait
+  return writer;
+}
+
+// 100,000 lines: an output of them is larger than a pipe holds (64 KiB).
+std::string many_lines(const Converter& c) {
+  const std::string line = c.line_start + "\r\n";
+  std::string text;
+  text.reserve(line.size() * 100000);
+  for (int i = 0; i < 100000; ++i) text += line;
+  return text;
+}
+
+// The run stood in its processing routine: the work table stays, written out.
+void expect_work_table_written(const Converter& c, const ScopedTempDir& dir) {
+  const std::string table = read_file(dir.file(c.scratch[0]));
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(table[0], '\x03');
+  EXPECT_EQ(table.back(), '\x1A');
+}
+
+// A run that waits for the system (an output's reader, room in a pipe) until
+// an interrupt ends it as a cancel: where the run stood is written, and the
+// files stay as they were at that moment.
+TEST(AbnormalEndsTest, InterruptWhileTheRunWaitsIsACancel) {
+  using Prepare = std::function<std::vector<std::string>(const Converter&, const ScopedTempDir&,
+                                                         RunOptions&, HeldDescriptors&)>;
+  using Check = std::function<void(const Converter&, const ScopedTempDir&)>;
+  struct Case {
+    const char* label;
+    std::vector<std::string> programs;  // empty for every converter
+    Prepare prepare;                    // fills the directory; returns the arguments
+    const char* kernel_wait;
+    bool in_routine;  // where the run stands: its processing routine, else MAIN
+    Check check;
+  };
+  const std::vector<Case> cases = {
+      {"an output that waits to open for a reader", {},
+       [](const Converter& c, const ScopedTempDir& dir, RunOptions&, HeldDescriptors&) {
+         write_file(dir.file(c.input), read_fixture(c.input_fixture));
+         EXPECT_EQ(mkfifo(dir.file(c.outputs[0]).c_str(), 0644), 0);
+         return std::vector<std::string>{c.input};
+       },
+       "wait_for_partner", true, expect_work_table_written},
+      {"an output whose reader does not read", {},
+       [](const Converter& c, const ScopedTempDir& dir, RunOptions&, HeldDescriptors& held) {
+         write_file(dir.file(c.input), many_lines(c));
+         EXPECT_EQ(mkfifo(dir.file(c.outputs[0]).c_str(), 0644), 0);
+         held.hold(open(dir.file(c.outputs[0]).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+         return std::vector<std::string>{c.input};
+       },
+       "pipe_write", true, expect_work_table_written},
+      {"a report to a full pipe", {"pelvaro", "tarnisk", "molvent"},
+       [](const Converter& c, const ScopedTempDir& dir, RunOptions& options,
+          HeldDescriptors& held) {
+         write_file(dir.file(c.input), read_fixture(c.input_fixture));
+         options.standard_output = full_pipe(held);
+         return std::vector<std::string>{c.input};
+       },
+       "pipe_write", false,
+       [](const Converter& c, const ScopedTempDir& dir) {
+         // The report comes after the conversion: the outputs are whole.
+         std::vector<std::string> expected = c.outputs;
+         expected.push_back(c.input);
+         EXPECT_EQ(list_dir(dir.path()), sorted(expected));
+         for (const auto& [name, bytes] : whole_outputs(c, read_fixture(c.input_fixture))) {
+           EXPECT_EQ(visible(read_file(dir.file(name))), visible(bytes)) << name;
+         }
+       }},
+      {"the usage text to a full pipe", {},
+       [](const Converter&, const ScopedTempDir&, RunOptions& options, HeldDescriptors& held) {
+         options.standard_output = full_pipe(held);
+         return std::vector<std::string>{};
+       },
+       "pipe_write", false,
+       [](const Converter&, const ScopedTempDir& dir) {
+         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+       }},
+  };
+  for (const Case& k : cases) {
+    for (const Converter& c : converters()) {
+      if (!k.programs.empty() &&
+          std::find(k.programs.begin(), k.programs.end(), c.program) == k.programs.end()) {
+        continue;
+      }
+      SCOPED_TRACE(c.program + ": " + k.label);
+      ScopedTempDir dir;
+      RunOptions options = in_dir(dir.path());
+      options.timeout_ms = 120000;
+      HeldDescriptors held;
+      const std::vector<std::string> args = k.prepare(c, dir, options, held);
+
+      RunningProgram program(c.program, args, options);
+      EXPECT_TRUE(waits_in(program, k.kernel_wait)) << "never waited in " << k.kernel_wait;
+      program.send(SIGINT);
+      RunResult r = program.wait();
+
+      EXPECT_EQ(r.status, 130);
+      EXPECT_EQ(r.out, "");
+      const std::string line = "\\([1-9][0-9]*\\)  ";
+      const std::string where = k.in_routine ? "Cancelled at: " + c.routine + line +
+                                                   "\r\nCalled from MAIN" + line
+                                             : "Cancelled at: MAIN" + line;
+      EXPECT_TRUE(std::regex_match(r.err, std::regex("\r\n" + where))) << visible(r.err);
+      k.check(c, dir);
     }
-    program.send(SIGINT);
-    RunResult r = program.wait();
-
-    EXPECT_EQ(r.status, 130);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("\r\nCancelled at: " + c.routine +
-                          "\\([1-9][0-9]*\\)  \r\nCalled from MAIN\\([1-9][0-9]*\\)  ")))
-        << visible(r.err);
   }
 }
 

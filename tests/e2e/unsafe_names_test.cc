@@ -1,7 +1,7 @@
 // Names that lead somewhere they should not: a scratch name planted as a link
-// to somebody else's file, and an output or scratch name that leads to the
-// input itself. Each run fails with a Create error for that name, and the file
-// the name leads to keeps its bytes.
+// to somebody else's file or as a socket, and an output or scratch name that
+// leads to the input itself. Each run fails with a Create error for that
+// name, and the file the name leads to keeps its bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,19 +47,38 @@ ScratchFailure failure_at(const Converter& c, const std::string& scratch) {
           {"TABLE_CREATE", "CREATE_DB", "MAIN"}};
 }
 
-TEST(UnsafeNamesTest, ScratchNameThatIsALinkIsNotFollowed) {
+// A scratch name that is a link is not followed; one that is a socket, which
+// cannot be opened as a file, is refused the same way.
+TEST(UnsafeNamesTest, ScratchNameThatIsNoPlainFileOfItsOwnIsRefused) {
+  struct Planting {
+    const char* label;
+    std::function<void(const ScopedTempDir&, const std::string&)> plant;  // at the name
+  };
+  const std::vector<Planting> plantings = {
+      {"a symbolic link",
+       [](const ScopedTempDir& dir, const std::string& name) {
+         plant(dir, LinkKind::Symbolic, "theirs", name);
+       }},
+      {"a hard link",
+       [](const ScopedTempDir& dir, const std::string& name) {
+         plant(dir, LinkKind::Hard, "theirs", name);
+       }},
+      {"a socket",
+       [](const ScopedTempDir& dir, const std::string& name) {
+         make_socket_file(dir.file(name));
+       }},
+  };
   for (const Converter& c : converters()) {
     std::vector<std::string> scratch_names = {"tmp_sa1.dbf"};
     scratch_names.insert(scratch_names.end(), c.scratch.begin(), c.scratch.end());
     const std::string input = read_fixture(c.input_fixture);
     for (const std::string& scratch : scratch_names) {
-      for (LinkKind kind : {LinkKind::Symbolic, LinkKind::Hard}) {
-        SCOPED_TRACE(c.program + " with " + scratch +
-                     (kind == LinkKind::Symbolic ? " a symbolic link" : " a hard link"));
+      for (const Planting& planting : plantings) {
+        SCOPED_TRACE(c.program + " with " + scratch + " " + planting.label);
         ScopedTempDir dir;
         write_file(dir.file(c.input), input);
         write_file(dir.file("theirs"), kTheirs);
-        plant(dir, kind, "theirs", scratch);
+        planting.plant(dir, scratch);
 
         RunResult r = run_program(c.program, {c.input}, in_dir(dir.path()));
         const ScratchFailure failure = failure_at(c, scratch);

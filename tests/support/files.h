@@ -8,6 +8,8 @@ namespace xy::test {
 std::string read_file(const std::string& path);  // fails the test when unreadable
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// Binds a local (AF_UNIX) socket at `path`, which stays there as a socket file.
+void make_socket_file(const std::string& path);
 // The names in a directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
 // A fixture under tests/fixtures.

@@ -148,7 +148,7 @@ RunningProgram::RunningProgram(const std::string& name, const std::vector<std::s
   if (pid_ == 0) {
     setsid();  // no controlling terminal: the console is standard output
     dup2(in_fd, 0);
-    dup2(out_fd, 1);
+    dup2(options.standard_output >= 0 ? options.standard_output : out_fd, 1);
     dup2(err_fd, 2);
     signal(SIGINT, SIG_DFL);
     if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);

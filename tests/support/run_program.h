@@ -25,11 +25,12 @@ struct RunOptions {
   long memory_limit = -1;          // RLIMIT_AS in bytes, -1 for none
   std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed before the start
   std::vector<std::string> environment;  // "NAME=value" on top of the test's own
+  int standard_output = -1;  // a descriptor the child writes to in place of `out`
 };
 
 struct RunResult {
   int status = -1;  // exit status; 128 + signal number when killed by one
-  std::string out;  // standard output
+  std::string out;  // standard output (empty with RunOptions::standard_output)
   std::string err;  // standard error
 };
 

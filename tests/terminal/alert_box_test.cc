@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LetterQ", "QRD", {"Right", "q"}, "Quit"},
         KeyCase{"LetterOfNoChoiceIsIgnored", "QRD", {"x", "Right", "Enter"}, "Retry"},
         KeyCase{"CtrlCIsAPlainKey", "QRD", {"C-c", "Right", "Enter"}, "Retry"},
+        KeyCase{"CtrlZIsAPlainKey", "QRD", {"C-z", "Right", "Enter"}, "Retry"},
         KeyCase{"LetterOfAChoiceNotOffered", "QR", {"d", "Right", "Enter"}, "Retry"},
         KeyCase{"QuitAlone", "Q", {"r", "d", "Right", "Tab", "Enter"}, "Quit"},
         KeyCase{"EscThenALetterTypedAtOnce", "QRD", {"Escape", "r"}, "Retry"}),

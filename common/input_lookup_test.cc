@@ -14,9 +14,9 @@ namespace {
 
 using test::write_file;
 
-class FileTestTest : public ::testing::Test {
+class InputLookupTest : public ::testing::Test {
  protected:
-  FileTestTest() {
+  InputLookupTest() {
     for (const char* name : {"times.afm", ".hidden", "Upper.AFM", "a[1].afm", "back\\slash.afm",
                              "Mixed.afm", "mIxed.afm", "exact.afm", "EXACT.afm"}) {
       write_file(name, "x");
@@ -38,7 +38,7 @@ class FileTestTest : public ::testing::Test {
   Disk& disk_ = system_disk();
 };
 
-TEST_F(FileTestTest, PassesForRegularFilesOnly) {
+TEST_F(InputLookupTest, PassesForRegularFilesOnly) {
   const std::pair<std::string, bool> cases[] = {
       {"times.afm", true},
       {"", false},
@@ -75,7 +75,7 @@ TEST_F(FileTestTest, PassesForRegularFilesOnly) {
   }
 }
 
-TEST_F(FileTestTest, WildcardsInTheLastComponent) {
+TEST_F(InputLookupTest, WildcardsInTheLastComponent) {
   const std::pair<std::string, bool> cases[] = {
       {"*.afm", true},    {"*.xyz", false},     {"t?mes.afm", true},  {"t?es.afm", false},
       {"*", true},        {"?hidden", true},     // * and ? match a leading dot too
@@ -93,7 +93,7 @@ TEST_F(FileTestTest, WildcardsInTheLastComponent) {
   }
 }
 
-TEST_F(FileTestTest, ResolveCaseFindsTheExactNameFirst) {
+TEST_F(InputLookupTest, ResolveCaseFindsTheExactNameFirst) {
   const std::pair<std::string, std::string> cases[] = {
       {"times.afm", "times.afm"},
       {"TIMES.AFM", "times.afm"},

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -178,18 +177,6 @@ TEST_F(RuntimeTest, LineEndsAreWrittenAndTextsAreShown) {
   set_cancel_requested(true);
   EXPECT_THROW(rt.poll_cancel(failing), RunEnded);
   EXPECT_EQ(visible(error_output.log), visible("W<\r\n>S<Cancelled at: MAIN" + at(failing) + ">"));
-}
-
-TEST(DosErrorCode, MapsErrnoOntoTheCodesUsersKnow) {
-  const std::pair<int, int> cases[] = {
-      {0, 0},        {ENOENT, 2},  {ENOTDIR, 3},        {EMFILE, 4}, {ENFILE, 4},
-      {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},         {EROFS, 5},  {EWOULDBLOCK, 32},
-      {ENOSPC, 112}, {EFBIG, 112}, {ENAMETOOLONG, 206},
-  };
-  for (const auto& [err, code] : cases) {
-    SCOPED_TRACE(err);
-    EXPECT_EQ(dos_error_code(err), code);
-  }
 }
 
 }  // namespace

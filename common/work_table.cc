@@ -7,6 +7,7 @@
 #include <new>
 #include <numeric>
 
+#include "common/crlf_lines.h"
 #include "common/dbf_file.h"
 #include "common/os_error.h"
 #include "common/record_buffer.h"
@@ -287,43 +288,6 @@ void WorkTable::append_blank(Site where) {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 1 << 20;
-
-// Reads a text file a chunk at a time and hands `fn` its lines: a line ends
-// only at CR LF; one 0x1A as the very last byte is no data; bytes after the
-// last CR LF form a last line. Reads as much as the file held when it was
-// opened. False, with *err, when the file cannot be opened or read.
-template <typename Fn>
-bool read_lines(Disk& disk, const std::string& name, int* err, Fn&& fn) {
-  auto file = disk.open_shared_read(name, err);
-  if (!file) return false;
-  auto left = static_cast<std::size_t>(file->size());
-  Bytes window;          // the unfinished line, then the chunk read after it
-  std::size_t scan = 0;  // where the search for the next CR LF goes on
-  while (left > 0) {
-    const std::size_t kept = window.size();
-    window.resize(kept + std::min(kReadChunk, left));
-    const long n = file->read(&window[kept], window.size() - kept, err);
-    if (n < 0) return false;
-    window.resize(kept + static_cast<std::size_t>(n));
-    if (n == 0) break;
-    left -= static_cast<std::size_t>(n);
-    std::size_t start = 0;
-    for (std::size_t end = window.find("\r\n", scan); end != Bytes::npos;
-         end = window.find("\r\n", start)) {
-      fn(BytesView(window).substr(start, end - start));
-      start = end + 2;
-    }
-    window.erase(0, start);
-    // A CR at the end may begin a CR LF that the next chunk ends.
-    scan = window.empty() ? 0 : window.size() - 1;
-  }
-  BytesView rest(window);
-  if (!rest.empty() && rest.back() == '\x1A') rest.remove_suffix(1);
-  if (!rest.empty()) fn(rest);
-  return true;
-}
-
 // Appends one record per line of `file`, laid out by `fill`. A file that
 // cannot be read leaves the table as it was and goes to the handler; false
 // when the handler let the import give up.
@@ -334,7 +298,7 @@ bool import_lines(Runtime& rt, OpenTable& t, const std::string& file, const char
     const long count = t.record_count;
     const bool dirty = t.dirty;
     int err = 0;
-    const bool read = read_lines(rt.disk(), file, &err, [&](BytesView line) {
+    const bool read = read_crlf_lines(rt.disk(), file, &err, [&](BytesView line) {
       if (cancel_requested()) rt.poll_cancel(where);
       t.append_blank();
       fill(t.record(t.record_count - 1), line);

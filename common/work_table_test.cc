@@ -12,31 +12,31 @@
 #include <string>
 #include <vector>
 
-#include "common/dbf_file.h"
 #include "common/signals.h"
 #include "common/text.h"
 #include "common/work_table_creation.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/files.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/work_table_files.h"
 
 namespace xy {
 namespace {
 
 using test::DiskOp;
 using test::file_exists;
+using test::HeldFile;
+using test::kBrisvaj;
+using test::kFenwopt;
+using test::kMolvent;
+using test::kPelvaro;
 using test::read_file;
+using test::table_file;
+using test::undated;
 using test::visible;
 using test::write_file;
-
-// The work-table layouts of the converters (each converter's own settings
-// hold the real ones).
-const Layout kPelvaro = {
-    {"LINE", 'C', 256, 0}, {"SUBSTI", 'C', 10, 0}, {"NAME", 'C', 70, 0}, {"DEC_NO", 'C', 4, 0}};
-const Layout kMolvent = {{"LINE", 'C', 256, 0}, {"WIDTH", 'C', 3, 0}, {"NAME", 'C', 60, 0}};
-const Layout kBrisvaj = {{"PSNAME", 'C', 256, 0}, {"XYCHRNO", 'C', 27, 0}, {"XYCODE", 'C', 20, 0}};
-const Layout kFenwopt = {{"INPUT", 'C', 80, 0}, {"CHRNO", 'C', 4, 0}, {"OUTPUT", 'C', 80, 0}};
 
 constexpr std::size_t kPelvaroWidth = 340;  // sum of the field widths
 
@@ -53,51 +53,12 @@ Bytes numbered(std::size_t n) {
   return out;
 }
 
-// The table file with the date bytes (1 to 3) zeroed.
-Bytes undated(Bytes file) {
-  if (file.size() >= 4) file.replace(1, 3, Bytes(3, '\0'));
-  return file;
-}
-
-std::tm zero_day() { return std::tm{}; }
-
-// The expected file of a closed table: header, records (flag and fields), 0x1A.
-Bytes table_file(const Layout& layout, const std::vector<Bytes>& records) {
-  Bytes out = undated(encode_dbf_header(layout, records.size(), zero_day()));
-  for (const Bytes& r : records) out += r;
-  return out + "\x1A";
-}
-
 // Molvent's key of a record: its scaled width, "***" and blanks counting 0.
 double width_key(const WorkTable& table) {
   const Bytes w = table.field("WIDTH");
   if (w.find('*') != Bytes::npos) return 0;
   return std::strtod(w.c_str(), nullptr);
 }
-
-// A Disk that keeps the files that would be deleted, to look at them.
-class KeepingDisk : public test::FaultyDisk {
- public:
-  bool remove_scratch(const std::string& name, DiskFile&) override {
-    removed.push_back(name);
-    return true;
-  }
-  std::vector<std::string> removed;
-};
-
-// A lock on a file held by "another program": flock locks belong to the open
-// file description, so a second open in this process conflicts too.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& name) : fd_(::open(name.c_str(), O_RDWR | O_CREAT, 0644)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~HeldFile() { ::close(fd_); }
-
- private:
-  int fd_;
-};
 
 class WorkTableTest : public ::testing::Test {
  protected:
@@ -143,45 +104,7 @@ class WorkTableTest : public ::testing::Test {
   WorkTable table_{t_.rt};
 };
 
-// --- Creating the work table, and the table file ----------------------------
-
-struct LayoutCase {
-  const char* table;
-  const Layout* layout;
-  unsigned header_length;
-  unsigned record_length;
-};
-
-const LayoutCase kLayouts[] = {
-    {"afm_data", &kPelvaro, 162, 341},
-    {"afm_data", &kMolvent, 130, 320},
-    {"enx_data", &kBrisvaj, 130, 304},
-    {"dlx_data", &kFenwopt, 130, 165},
-};
-
-TEST_F(WorkTableTest, CreateDbLeavesAnEmptyTableOfEachLayout) {
-  for (const LayoutCase& c : kLayouts) {
-    SCOPED_TRACE(c.table);
-    create_work_table(t_.rt, table_, c.table, *c.layout);
-    EXPECT_FALSE(table_.is_open());
-    EXPECT_FALSE(file_exists("tmp_sa1.dbf"));
-    const Bytes file = read_file(std::string(c.table) + ".dbf");
-    ASSERT_EQ(file.size(), c.header_length + 1u);
-    EXPECT_EQ(file[0], '\x03');
-    EXPECT_EQ(file.substr(4, 4), Bytes(4, '\0'));  // no records
-    EXPECT_EQ(static_cast<unsigned char>(file[8]) | static_cast<unsigned char>(file[9]) << 8,
-              static_cast<int>(c.header_length));
-    EXPECT_EQ(static_cast<unsigned char>(file[10]) | static_cast<unsigned char>(file[11]) << 8,
-              static_cast<int>(c.record_length));
-    // The 256-byte first field: width 256 as 0x00 in byte 16, 0x01 in byte 17.
-    if ((*c.layout)[0].width == 256) {
-      EXPECT_EQ(file[32 + 16], '\x00');
-      EXPECT_EQ(file[32 + 17], '\x01');
-    }
-    EXPECT_EQ(file.substr(c.header_length - 2), Bytes("\x0D\x00\x1A", 3));
-    EXPECT_EQ(undated(file), table_file(*c.layout, {}));
-  }
-}
+// --- the table file --------------------------------------------------------
 
 TEST_F(WorkTableTest, HeaderDateIsToday) {
   const std::time_t before = std::time(nullptr);
@@ -197,37 +120,6 @@ TEST_F(WorkTableTest, HeaderDateIsToday) {
   };
   const Bytes written = file.substr(1, 3);
   EXPECT_TRUE(written == date_of(before) || written == date_of(after)) << visible(written);
-}
-
-TEST_F(WorkTableTest, StructureFileDescribesTheFields) {
-  KeepingDisk keeping;
-  test::TestRuntime t(keeping);
-  WorkTable table(t.rt);
-  create_work_table(t.rt, table, "afm_data", kPelvaro);
-  EXPECT_EQ(keeping.removed, std::vector<std::string>{"tmp_sa1.dbf"});
-  const std::vector<Bytes> records = {
-      " LINE      c256  0",
-      " SUBSTI    c 10  0",
-      " NAME      c 70  0",
-      " DEC_NO    c  4  0",
-  };
-  const Bytes file = read_file("tmp_sa1.dbf");
-  EXPECT_EQ(undated(file), table_file(structure_layout(), records)) << visible(file);
-  EXPECT_EQ(file.size(), 162u + 4 * 18 + 1);
-  EXPECT_EQ(file[4], '\x04');
-}
-
-TEST_F(WorkTableTest, CreateDbReplacesATableLeftWithRecords) {
-  table_.create("afm_data", kPelvaro);
-  add({{"left over"}, {"from before"}});
-  table_.close();
-  ASSERT_EQ(read_file("afm_data.dbf").size(), 162u + 2 * 341 + 1);
-  write_file("tmp_sa1.dbf", "an old structure file, not even a table");
-
-  create_work_table(t_.rt, table_, "afm_data", kPelvaro);
-  EXPECT_EQ(undated(read_file("afm_data.dbf")), table_file(kPelvaro, {}));
-  EXPECT_FALSE(file_exists("tmp_sa1.dbf"));
-  EXPECT_TRUE(t_.alert.shown.empty());
 }
 
 TEST_F(WorkTableTest, FileHoldsRecordsWithDeletionFlags) {
@@ -1043,19 +935,6 @@ TEST_F(WorkTableTest, OpenOfATableHeldElsewhereShowsTheAlert) {
   ASSERT_EQ(t_.alert.shown.size(), 2u);
   EXPECT_EQ(t_.alert.shown[1].lines,
             std::vector<Bytes>{"Error WORKAREA/2001  Workarea not in use: IMPORT_FIXED"});
-}
-
-TEST_F(WorkTableTest, StructureFileHeldElsewhereFailsCreateDb) {
-  HeldFile held("tmp_sa1.dbf");
-  t_.alert.answers = {Choice::Default};
-  EXPECT_THROW(create_work_table(t_.rt, table_, "afm_data", kPelvaro), RunEnded);
-  ASSERT_EQ(t_.alert.shown.size(), 2u);
-  EXPECT_EQ(t_.alert.shown[0].lines,
-            (std::vector<Bytes>{"Error TABLE/1004  Create error: tmp_sa1.dbf", "(DOS Error 32)"}));
-  EXPECT_EQ(t_.alert.shown[1].choices, kQuitOnly);
-  EXPECT_NE(t_.error_output.text.find("\r\nCalled from CREATE_DB("), Bytes::npos)
-      << visible(t_.error_output.text);
-  EXPECT_FALSE(file_exists("afm_data.dbf"));
 }
 
 TEST_F(WorkTableTest, OpenOfSomethingThatIsNoTable) {

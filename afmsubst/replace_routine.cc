@@ -55,7 +55,7 @@ void write_replace_routine(Run& run) {
 
   make_replace_lines(table);
   // Records of codes up to 0 are still marked and give no line.
-  OutputFile exported = table.export_delimited(routine_file, {"NAME"});
+  OutputFile exported = table.export_to_wrap(routine_file, {"NAME"});
 
   const Bytes replace_lines = read_back(run.rt, exported);
   write_output(run.rt, exported,

@@ -101,7 +101,7 @@ void write_substitution_files(Run& run, Site called_from) {
 
   // Only the entries whose octal representation begins with 2 or 3 go
   // into the table: the upper half of the code page and the codes 2 and 3.
-  OutputFile exported = table.export_delimited(table_file, {"SUBSTI"}, [&] {
+  OutputFile exported = table.export_to_wrap(table_file, {"SUBSTI"}, [&] {
     const BytesView entry = table.field_view("SUBSTI");
     return contains("=\\2", entry) || contains("=\\3", entry);
   });

@@ -132,7 +132,7 @@ void write_width_table(Run& run, Site called_from) {
   remove_unfinished_lines(table, closed);
   const Bytes space_width_text = space_width(table, closed);
   const std::vector<ClosedLine> body_lines = lines_in_width_order(table, closed);
-  OutputFile exported = table.export_delimited(table_file, {"LINE"});
+  OutputFile exported = table.export_to_wrap(table_file, {"LINE"});
   table.close();
 
   // The head: "WD:" with the input name up to its first dot in upper case,

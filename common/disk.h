@@ -10,6 +10,11 @@
 
 namespace xy {
 
+// What becomes of an output after its export: written once, as the export
+// leaves it; or read back and written again with a head and a tail, which
+// only a plain file allows.
+enum class OutputUse { WrittenOnce, ReadBack };
+
 // An open file. Closing releases its lock.
 class DiskFile {
  public:
@@ -47,18 +52,28 @@ class Disk {
   // Opens a file for reading, shared with every other reader; refused with
   // EWOULDBLOCK while another holder keeps the file exclusively.
   virtual std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) = 0;
+  // The same for an output that is read back: only a plain file, reached
+  // directly or through links, is opened. Anything else at the name (a FIFO,
+  // a socket, a device, a directory) is refused with EACCES before it is
+  // opened, so nothing is read from it and nobody waits on it.
+  virtual std::unique_ptr<DiskFile> open_read_back(const std::string& name, int* err) = 0;
   // An output, opened for reading back and writing: created, or emptied once
   // it is held exclusively, so that no other run reads it half made or
   // writes into it (another holder gives EWOULDBLOCK before the file is
   // touched). Outputs follow symbolic links as any tool's outputs do. A
-  // device or a FIFO is not held: it keeps nothing for others to read, and
-  // every run may write to it (a FIFO is opened for writing only, which
-  // waits for its reader).
-  virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) = 0;
+  // socket is no file to write to (EACCES). An output that is read back
+  // must be a plain file; anything else is refused with EACCES before it is
+  // opened. An output written once may be a device or a FIFO: that is not
+  // held, since it keeps nothing for others to read and every run may write
+  // to it (a FIFO is opened for writing only, which waits for its reader).
+  virtual std::unique_ptr<DiskFile> create_exclusive(const std::string& name, OutputUse use,
+                                                     int* err) = 0;
 
-  // From now on no file that this disk creates or empties may be the file
-  // that `name` denotes now (the run's input): such a creation is refused with
-  // EACCES before anything is written. An empty name lifts the guard.
+  // From now on, until the guard is lifted, no file that this disk creates or
+  // empties may be the file that `name` denotes now (the run's input), nor a
+  // file that it has created as an output under another name that still
+  // leads there: such a creation is refused with EACCES before anything is
+  // written. An empty name lifts the guard and forgets those outputs.
   virtual void guard_input(const std::string& name) = 0;
 
   // Names of the entries of a directory ("" is the current one); false when it

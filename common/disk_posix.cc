@@ -136,6 +136,35 @@ bool take_lock(PosixFile& file, Lock lock, int* err) {
   return true;
 }
 
+// The type bits of what the name leads to now, links followed; 0 when it
+// leads nowhere (or cannot be looked at: the opening then tells why).
+mode_t kind_of(const std::string& name) {
+  struct stat st;
+  return !name.empty() && stat(name.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// True (with EACCES) when the name leads to something that is not a plain
+// file. A name that leads nowhere is left to the opening.
+bool leads_to_no_plain_file(const std::string& name, int* err) {
+  const mode_t kind = kind_of(name);
+  if (kind == 0 || kind == S_IFREG) return false;
+  *err = EACCES;
+  return true;
+}
+
+// False (with EACCES) when the file, opened without waiting, is not a plain
+// file; a plain file goes back to reads and writes that wait as usual.
+bool is_plain(PosixFile& file, int* err) {
+  struct stat st;
+  if (fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = EACCES;
+    return false;
+  }
+  const int flags = fcntl(file.fd(), F_GETFL);
+  if (flags >= 0) fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK);
+  return true;
+}
+
 class PosixDisk : public Disk {
  public:
   std::unique_ptr<DiskFile> create_scratch(const std::string& name, int* err) override {
@@ -160,28 +189,58 @@ class PosixDisk : public Disk {
     return file;
   }
 
-  // The file is emptied only once it is held and known not to be the input.
-  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override {
+  std::unique_ptr<DiskFile> open_read_back(const std::string& name, int* err) override {
+    if (leads_to_no_plain_file(name, err)) return nullptr;
+    // Without waiting: should the name have turned into a FIFO meanwhile,
+    // the opening does not wait for a writer, and the check below refuses it.
+    auto file = open_plain(name, O_RDONLY | O_NONBLOCK, err);
+    if (!file || !is_plain(*file, err) || !take_lock(*file, Lock::Shared, err)) return nullptr;
+    return file;
+  }
+
+  // The file is emptied only once it is held and known to be neither the
+  // input nor another output of the run.
+  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, OutputUse use,
+                                             int* err) override {
+    const mode_t kind = kind_of(name);
+    const bool plain_or_none = kind == 0 || kind == S_IFREG;
+    if (kind == S_IFSOCK || (use == OutputUse::ReadBack && !plain_or_none)) {
+      *err = EACCES;
+      return nullptr;
+    }
     // Opened for reading as well, a FIFO would not wait for its reader, and
-    // what is written into it would be lost with nobody there.
-    struct stat st;
-    const bool fifo = stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    auto file = open_plain(name, (fifo ? O_WRONLY : O_RDWR) | O_CREAT, err);
-    if (!file) return nullptr;
+    // what is written into it would be lost with nobody there. An output that
+    // is read back is opened without waiting, so that a FIFO put in its place
+    // meanwhile holds nothing up before the check below refuses it.
+    const int access = use == OutputUse::ReadBack ? O_RDWR | O_NONBLOCK
+                       : kind == S_IFIFO          ? O_WRONLY
+                                                  : O_RDWR;
+    auto file = open_plain(name, access | O_CREAT, err);
+    if (!file) {
+      // A socket cannot be opened at all.
+      if (*err == ENXIO && kind_of(name) == S_IFSOCK) *err = EACCES;
+      return nullptr;
+    }
+    if (use == OutputUse::ReadBack && !is_plain(*file, err)) return nullptr;
     // A lock on a device would reach every run on the machine that writes to
     // it (/dev/null, say), and a device or a FIFO keeps nothing to be read
     // half made: only a plain file is held.
+    struct stat st;
     const Lock lock = fstat(file->fd(), &st) == 0 && S_ISREG(st.st_mode) ? Lock::Exclusive
                                                                            : Lock::None;
-    if (!take_lock(*file, lock, err) || is_guarded(*file, err) || !file->truncate(0, err)) {
+    if (!take_lock(*file, lock, err) || is_guarded(*file, err) ||
+        is_earlier_output(*file, name, err) || !file->truncate(0, err)) {
       return nullptr;
     }
+    if (guarding_) outputs_.push_back({name, file->identity()});
     return file;
   }
 
   void guard_input(const std::string& name) override {
     struct stat st;
-    guarded_ = !name.empty() && stat(name.c_str(), &st) == 0 ? identity_of(st) : std::string();
+    guarding_ = !name.empty();
+    guarded_ = guarding_ && stat(name.c_str(), &st) == 0 ? identity_of(st) : std::string();
+    outputs_.clear();
   }
 
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {
@@ -206,6 +265,23 @@ class PosixDisk : public Disk {
     if (guarded_.empty() || file.identity() != guarded_) return false;
     *err = EACCES;
     return true;
+  }
+
+  // True (with EACCES) when `file` is an output that the run has created
+  // under another name, through a symbolic or a hard link. Only while that
+  // name still leads to it: a file deleted since may have left its number to
+  // a new one.
+  bool is_earlier_output(PosixFile& file, const std::string& name, int* err) {
+    const std::string identity = file.identity();
+    for (const CreatedOutput& earlier : outputs_) {
+      if (earlier.name == name || earlier.identity != identity) continue;
+      struct stat st;
+      if (stat(earlier.name.c_str(), &st) == 0 && identity_of(st) == identity) {
+        *err = EACCES;
+        return true;
+      }
+    }
+    return false;
   }
 
   // Opens and locks a scratch file that is a plain file under this name alone.
@@ -234,7 +310,14 @@ class PosixDisk : public Disk {
     return nullptr;
   }
 
+  struct CreatedOutput {
+    std::string name;
+    std::string identity;
+  };
+
+  bool guarding_ = false;
   std::string guarded_;  // identity of the run's input; empty for none
+  std::vector<CreatedOutput> outputs_;  // created while guarding, in order
 };
 
 }  // namespace

@@ -42,7 +42,9 @@ const std::vector<Creation>& scratch_openings() {
 
 const Creation kOutputCreation = {
     "create_exclusive",
-    [](Disk& d, const std::string& n, int* e) { return d.create_exclusive(n, e); }};
+    [](Disk& d, const std::string& n, int* e) {
+      return d.create_exclusive(n, OutputUse::WrittenOnce, e);
+    }};
 
 // A scratch name is refused, not followed, when it leads anywhere but to a
 // plain file of its own; the file it leads to keeps its bytes.
@@ -81,7 +83,7 @@ TEST(DiskTest, OutputsFollowSymbolicLinks) {
   ASSERT_EQ(symlink("target.stx", "times.stx"), 0);
   auto disk = make_system_disk();
   int err = 0;
-  auto file = disk->create_exclusive("times.stx", &err);
+  auto file = disk->create_exclusive("times.stx", OutputUse::WrittenOnce, &err);
   ASSERT_NE(file, nullptr) << err;
   EXPECT_EQ(file->write("new", 3, &err), 3u);
   file.reset();
@@ -118,7 +120,7 @@ TEST(DiskTest, GuardFollowsTheInputThroughLinks) {
   auto disk = make_system_disk();
   disk->guard_input("link.afm");
   int err = 0;
-  EXPECT_EQ(disk->create_exclusive("times.stx", &err), nullptr);
+  EXPECT_EQ(disk->create_exclusive("times.stx", OutputUse::WrittenOnce, &err), nullptr);
   EXPECT_EQ(err, EACCES);
   EXPECT_EQ(read_file("times.afm"), kTheirs);
 }
@@ -151,7 +153,7 @@ TEST(DiskTest, OutputIsHeldWhileItIsOpen) {
   auto maker = make_system_disk();
   auto other = make_system_disk();
   int err = 0;
-  auto output = maker->create_exclusive("times.stx", &err);
+  auto output = maker->create_exclusive("times.stx", OutputUse::WrittenOnce, &err);
   ASSERT_NE(output, nullptr) << err;
   ASSERT_EQ(output->write("half", 4, &err), 4u);
   for (const char* name : {"times.stx", "other.cod"}) {
@@ -160,7 +162,7 @@ TEST(DiskTest, OutputIsHeldWhileItIsOpen) {
     EXPECT_EQ(other->open_shared_read(name, &err), nullptr);
     EXPECT_EQ(err, EWOULDBLOCK);
     err = 0;
-    EXPECT_EQ(other->create_exclusive(name, &err), nullptr);
+    EXPECT_EQ(other->create_exclusive(name, OutputUse::WrittenOnce, &err), nullptr);
     EXPECT_EQ(err, EWOULDBLOCK);
   }
   EXPECT_EQ(read_file("times.stx"), "half");
@@ -177,10 +179,101 @@ TEST(DiskTest, OutputThatIsADeviceIsNotHeld) {
   auto first = make_system_disk();
   auto second = make_system_disk();
   int err = 0;
-  auto one = first->create_exclusive("times.stx", &err);
+  auto one = first->create_exclusive("times.stx", OutputUse::WrittenOnce, &err);
   ASSERT_NE(one, nullptr) << err;
-  auto two = second->create_exclusive("times.stx", &err);
+  auto two = second->create_exclusive("times.stx", OutputUse::WrittenOnce, &err);
   EXPECT_NE(two, nullptr) << err;
+}
+
+// An output that is read back is a plain file, reached directly or through a
+// link; anything else at its name is refused before it is opened, so that
+// nothing waits on it (a FIFO without a reader would hold the run for ever).
+TEST(DiskTest, OutputReadBackIsAPlainFileOnly) {
+  const std::vector<Creation> openings = {
+      {"create_exclusive",
+       [](Disk& d, const std::string& n, int* e) {
+         return d.create_exclusive(n, OutputUse::ReadBack, e);
+       }},
+      {"open_read_back",
+       [](Disk& d, const std::string& n, int* e) { return d.open_read_back(n, e); }},
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> plant;  // puts something at "times.sub"
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [] { ASSERT_EQ(mkfifo("times.sub", 0644), 0); }},
+      {"link to a fifo",
+       [] {
+         ASSERT_EQ(mkfifo("fifo", 0644), 0);
+         ASSERT_EQ(symlink("fifo", "times.sub"), 0);
+       }},
+      {"socket", [] { test::make_socket_file("times.sub"); }},
+      {"device", [] { ASSERT_EQ(symlink("/dev/null", "times.sub"), 0); }},
+      {"directory", [] { ASSERT_EQ(mkdir("times.sub", 0755), 0); }},
+  };
+  for (const Creation& opening : openings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(opening.label) + " of a " + c.label);
+      test::ScopedTempDirEnter dir;
+      c.plant();
+      auto disk = make_system_disk();
+      int err = 0;
+      EXPECT_EQ(opening.open(*disk, "times.sub", &err), nullptr);
+      EXPECT_EQ(err, EACCES);
+    }
+  }
+  test::ScopedTempDirEnter dir;
+  write_file("target.sub", "old");
+  ASSERT_EQ(symlink("target.sub", "times.sub"), 0);
+  auto disk = make_system_disk();
+  int err = 0;
+  EXPECT_NE(disk->open_read_back("times.sub", &err), nullptr) << err;
+  EXPECT_NE(disk->create_exclusive("times.sub", OutputUse::ReadBack, &err), nullptr) << err;
+  EXPECT_EQ(read_file("target.sub"), "");
+}
+
+TEST(DiskTest, OutputWrittenOnceIsNoSocket) {
+  test::ScopedTempDirEnter dir;
+  test::make_socket_file("times.stx");
+  auto disk = make_system_disk();
+  int err = 0;
+  EXPECT_EQ(disk->create_exclusive("times.stx", OutputUse::WrittenOnce, &err), nullptr);
+  EXPECT_EQ(err, EACCES);
+}
+
+// While the guard is up, no output is a file that the run has created as
+// another output, through whatever link; the earlier output keeps its bytes.
+TEST(DiskTest, OutputIsNoEarlierOutputOfTheRun) {
+  test::ScopedTempDirEnter dir;
+  write_file("times.afm", "input");
+  auto disk = make_system_disk();
+  disk->guard_input("times.afm");
+  int err = 0;
+  auto stx = disk->create_exclusive("times.stx", OutputUse::WrittenOnce, &err);
+  ASSERT_NE(stx, nullptr) << err;
+  ASSERT_EQ(stx->write("stx", 3, &err), 3u);
+  stx.reset();
+
+  ASSERT_EQ(symlink("times.stx", "times.sub"), 0);
+  EXPECT_EQ(disk->create_exclusive("times.sub", OutputUse::ReadBack, &err), nullptr);
+  EXPECT_EQ(err, EACCES);
+  ASSERT_EQ(link("times.stx", "times.rls"), 0);
+  err = 0;
+  EXPECT_EQ(disk->create_exclusive("times.rls", OutputUse::ReadBack, &err), nullptr);
+  EXPECT_EQ(err, EACCES);
+  EXPECT_EQ(read_file("times.stx"), "stx");
+
+  // The same output again is no other output.
+  EXPECT_NE(disk->create_exclusive("times.stx", OutputUse::WrittenOnce, &err), nullptr) << err;
+  // Once the earlier name leads elsewhere, the file is no output of the run
+  // any more (the number of a file deleted meanwhile is given to new ones).
+  ASSERT_EQ(rename("times.stx", "moved.stx"), 0);
+  EXPECT_NE(disk->create_exclusive("times.rls", OutputUse::ReadBack, &err), nullptr) << err;
+  ASSERT_EQ(rename("moved.stx", "times.stx"), 0);
+  // Nor once the guard is lifted.
+  disk->guard_input("");
+  EXPECT_NE(disk->create_exclusive("times.sub", OutputUse::ReadBack, &err), nullptr) << err;
 }
 
 TEST(DiskTest, ScratchFileIsDeletedOnlyWhileItIsTheFileHeld) {

@@ -4,6 +4,7 @@
 
 namespace xy {
 
+inline constexpr int kDosReadFault = 30;
 inline constexpr int kDosSharingViolation = 32;
 
 // DOS error code for an errno value (0 for 0).

@@ -18,18 +18,22 @@ class OutputFile {
  public:
   OutputFile() = default;
   // `file` is null when the creation gave up: the output is then only a name.
-  OutputFile(std::string name, std::unique_ptr<DiskFile> file)
-      : name_(std::move(name)), file_(std::move(file)) {}
+  // `written` is the number of bytes written into the file.
+  OutputFile(std::string name, std::unique_ptr<DiskFile> file, long long written = 0)
+      : name_(std::move(name)), file_(std::move(file)), written_(written) {}
 
   const std::string& name() const { return name_; }
   // The held file, or null.
   DiskFile* file() const { return file_.get(); }
+  // What the held file must hold when it is read back.
+  long long written() const { return written_; }
   // Closes the file, which lets other runs at it.
   void let_go() { file_.reset(); }
 
  private:
   std::string name_;
   std::unique_ptr<DiskFile> file_;
+  long long written_ = 0;
 };
 
 }  // namespace xy

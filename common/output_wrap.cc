@@ -7,14 +7,14 @@ namespace xy {
 namespace {
 
 TableError file_error(int subcode, const char* description, const std::string& name,
-                      const char* operation, int err, bool can_retry_or_default) {
+                      const char* operation, int dos_code, bool can_retry_or_default) {
   TableError error;
   error.driver = "FILE";
   error.subcode = subcode;
   error.description = description;
   error.file = name;
   error.operation = operation;
-  error.os_code = dos_error_code(err);
+  error.os_code = dos_code;
   error.can_retry = can_retry_or_default;
   error.can_default = can_retry_or_default;
   return error;
@@ -27,13 +27,16 @@ Bytes read_back(Runtime& rt, const OutputFile& output, Site where) {
   for (;;) {
     FileFailure failure;
     DiskFile* held = output.file();
-    Bytes text = held ? read_whole(*held, &failure)
+    Bytes text = held ? read_written(*held, output.written(), &failure)
                       : read_whole_file(rt.disk(), output.name(), &failure);
     if (failure.kind == FileFailure::Kind::None) return text;
-    // A failing read is reported as the opening is: a text cut short would
-    // be written back as the whole output.
-    TableError error =
-        file_error(1001, "Open error", output.name(), "FILE_READ", failure.os_error, true);
+    // A failing read, and a file that does not give back what the export
+    // wrote, are reported as the opening is: a text cut short would be
+    // written back as the whole output.
+    const int dos_code = failure.kind == FileFailure::Kind::Mismatch
+                             ? kDosReadFault
+                             : dos_error_code(failure.os_error);
+    TableError error = file_error(1001, "Open error", output.name(), "FILE_READ", dos_code, true);
     if (rt.fail(error, where) != Choice::Retry) return Bytes();
   }
 }
@@ -50,13 +53,15 @@ void write_output(Runtime& rt, OutputFile& output, BytesView text, Site where) {
     }
     if (failure.kind == FileFailure::Kind::Create) {
       TableError error =
-          file_error(1004, "Create error", output.name(), "FILE_WRITE", failure.os_error, true);
+          file_error(1004, "Create error", output.name(), "FILE_WRITE",
+                     dos_error_code(failure.os_error), true);
       if (rt.fail(error, where) == Choice::Retry) continue;
       return;
     }
     // A write that stopped short has spoiled the file; there is nothing to
     // try again or to fall back on, so only Quit is offered.
-    rt.fail(file_error(1011, "Write error", output.name(), "FILE_WRITE", failure.os_error, false),
+    rt.fail(file_error(1011, "Write error", output.name(), "FILE_WRITE",
+                       dos_error_code(failure.os_error), false),
             where);
     return;
   }

@@ -10,9 +10,11 @@
 
 namespace xy {
 
-// The export, without its end-of-file mark. Where the export gave up on
-// creating it, the file of that name is opened. Open error, also for a
-// failing read (Quit, Retry, Default); after Default the empty text.
+// The export, without its end-of-file mark: every byte that the export wrote,
+// or a failure. Where the export gave up on creating it, the file of that
+// name is opened, a plain file only. Open error, also for a failing read and
+// for a file that does not hold what the export wrote (DOS Error 30)
+// (Quit, Retry, Default); after Default the empty text.
 Bytes read_back(Runtime& rt, const OutputFile& output, Site where = Site::current());
 
 // Writes `text` and one 0x1A in place of the export, then lets go of the

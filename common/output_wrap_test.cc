@@ -1,6 +1,8 @@
 #include "common/output_wrap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -46,7 +48,7 @@ TEST_F(ReadBack, ReadsTheExportWithoutItsMark) {
 TEST_F(ReadBack, RetryAfterAnOpenErrorReadsTheFile) {
   write_file("times.sub", "L1\r\n\x1A");
   FaultyDisk disk;
-  disk.fail(DiskOp::OpenSharedRead, 1, EACCES, 2);
+  disk.fail(DiskOp::OpenReadBack, 1, EACCES, 2);
   TestRuntime t(disk);
   t.alert.answers = {Choice::Retry, Choice::Retry};
   EXPECT_EQ(read_back(t.rt, given_up), "L1\r\n");
@@ -54,7 +56,7 @@ TEST_F(ReadBack, RetryAfterAnOpenErrorReadsTheFile) {
   EXPECT_EQ(t.alert.shown[0].lines,
             (std::vector<Bytes>{"Error FILE/1001  Open error: times.sub", "(DOS Error 5)"}));
   EXPECT_EQ(t.alert.shown[0].choices, kAllChoices);
-  EXPECT_EQ(disk.calls(DiskOp::OpenSharedRead), 3);
+  EXPECT_EQ(disk.calls(DiskOp::OpenReadBack), 3);
 }
 
 TEST_F(ReadBack, DefaultAfterAnOpenErrorGivesTheEmptyText) {
@@ -78,6 +80,28 @@ TEST_F(ReadBack, QuitEndsTheRun) {
   EXPECT_EQ(t.error_output.text.rfind("\r\nError FILE/1001  Open error: times.sub (DOS Error 2)\r\n", 0),
             0u)
       << visible(t.error_output.text);
+}
+
+// After the export gave up, the read-back and the rewrite open the output by
+// its name: a plain file only, so a FIFO there holds nothing up.
+TEST_F(ReadBack, OutputThatIsNoPlainFileIsNotOpened) {
+  ASSERT_EQ(mkfifo("times.sub", 0644), 0);
+  TestRuntime t;
+  t.alert.answers = {Choice::Default};
+  EXPECT_EQ(read_back(t.rt, given_up), "");
+  ASSERT_EQ(t.alert.shown.size(), 1u);
+  EXPECT_EQ(t.alert.shown[0].lines,
+            (std::vector<Bytes>{"Error FILE/1001  Open error: times.sub", "(DOS Error 5)"}));
+}
+
+TEST_F(WriteOutput, OutputThatIsNoPlainFileIsNotOpened) {
+  ASSERT_EQ(mkfifo("times.sub", 0644), 0);
+  TestRuntime t;
+  t.alert.answers = {Choice::Default};
+  write_output(t.rt, given_up, "ET\r\n");
+  ASSERT_EQ(t.alert.shown.size(), 1u);
+  EXPECT_EQ(t.alert.shown[0].lines,
+            (std::vector<Bytes>{"Error FILE/1004  Create error: times.sub", "(DOS Error 5)"}));
 }
 
 TEST_F(WriteOutput, WritesTheTextAndOneMark) {
@@ -151,17 +175,27 @@ TEST_F(WriteOutput, CancellationComesFirst) {
   EXPECT_FALSE(file_exists("times.sub"));
 }
 
+// "times.sub" as the export leaves it: held, with one line and the mark.
+OutputFile exported_sub(Disk& disk) {
+  int err = 0;
+  OutputFile output("times.sub", disk.create_exclusive("times.sub", OutputUse::ReadBack, &err), 5);
+  EXPECT_NE(output.file(), nullptr) << err;
+  if (output.file()) {
+    EXPECT_EQ(output.file()->write("L1\r\n\x1A", 5, &err), 5u);
+  }
+  return output;
+}
+
 // The export's own file, held from its creation: the read-back and the
 // rewrite go through it, and nobody else gets at the output until its mark
 // is written.
 TEST(HeldOutput, IsReadBackAndRewrittenThroughTheHeldFile) {
   test::ScopedTempDirEnter dir;
   TestRuntime t;
-  int err = 0;
-  OutputFile output("times.sub", t.rt.disk().create_exclusive("times.sub", &err));
-  ASSERT_NE(output.file(), nullptr) << err;
-  ASSERT_EQ(output.file()->write("L1\r\n\x1A", 5, &err), 5u);
+  OutputFile output = exported_sub(t.rt.disk());
+  ASSERT_NE(output.file(), nullptr);
   auto other = make_system_disk();
+  int err = 0;
 
   const Bytes exported = read_back(t.rt, output);
   EXPECT_EQ(exported, "L1\r\n");
@@ -175,12 +209,48 @@ TEST(HeldOutput, IsReadBackAndRewrittenThroughTheHeldFile) {
   EXPECT_TRUE(t.alert.shown.empty());
 }
 
+// The read-back takes every byte that the export wrote, or it fails: a read
+// that ends early, or a file that another program cut short, never passes
+// for the whole export.
+TEST(HeldOutput, ReadBackThatEndsEarlyIsAReadFault) {
+  test::ScopedTempDirEnter dir;
+  FaultyDisk disk;
+  TestRuntime t(disk);
+  OutputFile output = exported_sub(disk);
+  ASSERT_NE(output.file(), nullptr);
+  disk.fail(DiskOp::Read, 1, 0);
+  t.alert.answers = {Choice::Retry};
+  EXPECT_EQ(read_back(t.rt, output), "L1\r\n");
+  ASSERT_EQ(t.alert.shown.size(), 1u);
+  EXPECT_EQ(t.alert.shown[0].lines,
+            (std::vector<Bytes>{"Error FILE/1001  Open error: times.sub", "(DOS Error 30)"}));
+  EXPECT_EQ(t.alert.shown[0].choices, kAllChoices);
+}
+
+TEST(HeldOutput, OutputCutShortByAnotherProgramEndsTheRun) {
+  test::ScopedTempDirEnter dir;
+  TestRuntime t;
+  OutputFile output = exported_sub(t.rt.disk());
+  ASSERT_NE(output.file(), nullptr);
+  ASSERT_EQ(truncate("times.sub", 0), 0);  // the lock keeps out only those who ask
+  try {
+    read_back(t.rt, output);
+    FAIL() << "read_back returned after Quit";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  EXPECT_EQ(
+      t.error_output.text.rfind("\r\nError FILE/1001  Open error: times.sub (DOS Error 30)\r\n", 0),
+      0u)
+      << visible(t.error_output.text);
+}
+
 TEST(HeldOutput, ShortRewriteOffersQuitAlone) {
   test::ScopedTempDirEnter dir;
   FaultyDisk disk;
   TestRuntime t(disk);
   int err = 0;
-  OutputFile output("times.sub", disk.create_exclusive("times.sub", &err));
+  OutputFile output("times.sub", disk.create_exclusive("times.sub", OutputUse::ReadBack, &err));
   ASSERT_NE(output.file(), nullptr) << err;
   disk.fail(DiskOp::Write, 1, ENOSPC);
   EXPECT_THROW(write_output(t.rt, output, "ET\r\n"), RunEnded);

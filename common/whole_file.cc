@@ -2,46 +2,43 @@
 
 namespace xy {
 
-Bytes read_whole_file(Disk& disk, const std::string& name, FileFailure* failure) {
-  if (failure) *failure = FileFailure{};
-  int err = 0;
-  std::unique_ptr<DiskFile> file = disk.open_shared_read(name, &err);
-  if (!file) {
-    if (failure) *failure = FileFailure{FileFailure::Kind::Open, err};
-    return Bytes();
-  }
-  return read_whole(*file, failure);
-}
+namespace {
 
-Bytes read_whole(DiskFile& file, FileFailure* failure) {
-  if (failure) *failure = FileFailure{};
+enum class Read { Whole, EndedEarly, Failed };
+
+// Reads `size` bytes from the start of the file into `text`, which holds as
+// many as were read when it ends.
+Read read_from_start(DiskFile& file, long long size, Bytes* text, FileFailure* failure) {
+  text->clear();
+  if (size <= 0) return Read::Whole;
   int err = 0;
-  // Only what the file held when the read began: a writer that appends while
-  // we read does not make the text longer.
-  const long long size = file.size();
-  Bytes text;
-  if (size <= 0) return text;
   if (!file.seek(0, &err)) {
     if (failure) *failure = FileFailure{FileFailure::Kind::Read, err};
-    return text;
+    return Read::Failed;
   }
-  text.resize(static_cast<std::size_t>(size));
+  text->resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
-  while (got < text.size()) {
-    long n = file.read(&text[got], text.size() - got, &err);
-    if (n == 0) break;  // the end of a file that shrank meanwhile
+  Read result = Read::Whole;
+  while (got < text->size()) {
+    long n = file.read(&(*text)[got], text->size() - got, &err);
+    if (n == 0) {
+      result = Read::EndedEarly;
+      break;
+    }
     if (n < 0) {
       if (failure) *failure = FileFailure{FileFailure::Kind::Read, err};
+      result = Read::Failed;
       break;
     }
     got += static_cast<std::size_t>(n);
   }
-  text.resize(got);
-  if (!text.empty() && text.back() == kEndOfFile) text.pop_back();
-  return text;
+  text->resize(got);
+  return result;
 }
 
-namespace {
+void drop_end_of_file_mark(Bytes& text) {
+  if (!text.empty() && text.back() == kEndOfFile) text.pop_back();
+}
 
 // From where the file stands: the text, then the mark.
 bool write_text_and_mark(DiskFile& file, BytesView text, FileFailure* failure) {
@@ -61,10 +58,53 @@ bool write_text_and_mark(DiskFile& file, BytesView text, FileFailure* failure) {
 
 }  // namespace
 
+Bytes read_whole_file(Disk& disk, const std::string& name, FileFailure* failure) {
+  if (failure) *failure = FileFailure{};
+  int err = 0;
+  std::unique_ptr<DiskFile> file = disk.open_read_back(name, &err);
+  if (!file) {
+    if (failure) *failure = FileFailure{FileFailure::Kind::Open, err};
+    return Bytes();
+  }
+  return read_whole(*file, failure);
+}
+
+Bytes read_whole(DiskFile& file, FileFailure* failure) {
+  if (failure) *failure = FileFailure{};
+  // Only what the file held when the read began: a writer that appends while
+  // we read does not make the text longer, and one that cuts the file short
+  // ends it early.
+  Bytes text;
+  read_from_start(file, file.size(), &text, failure);
+  drop_end_of_file_mark(text);
+  return text;
+}
+
+Bytes read_written(DiskFile& file, long long written, FileFailure* failure) {
+  if (failure) *failure = FileFailure{};
+  const FileFailure mismatch{FileFailure::Kind::Mismatch, 0};
+  if (file.size() != written) {
+    if (failure) *failure = mismatch;
+    return Bytes();
+  }
+  Bytes text;
+  switch (read_from_start(file, written, &text, failure)) {
+    case Read::Whole:
+      drop_end_of_file_mark(text);
+      return text;
+    case Read::EndedEarly:
+      if (failure) *failure = mismatch;
+      return Bytes();
+    case Read::Failed:
+      return Bytes();
+  }
+  return Bytes();
+}
+
 bool write_whole_file(Disk& disk, const std::string& name, BytesView text, FileFailure* failure) {
   if (failure) *failure = FileFailure{};
   int err = 0;
-  std::unique_ptr<DiskFile> file = disk.create_exclusive(name, &err);
+  std::unique_ptr<DiskFile> file = disk.create_exclusive(name, OutputUse::ReadBack, &err);
   if (!file) {
     if (failure) *failure = FileFailure{FileFailure::Kind::Create, err};
     return false;

@@ -1,8 +1,10 @@
 #include "common/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,45 @@ TEST(WholeFileRead, FailingReadGivesWhatWasRead) {
   EXPECT_EQ(read_whole_file(disk, "in.sub", &failure), "");
   EXPECT_EQ(failure.kind, FileFailure::Kind::Read);
   EXPECT_EQ(failure.os_error, EIO);
+}
+
+// A file read back after `written` bytes went into it gives back exactly those
+// bytes, or fails: never a text cut short as if it were the whole.
+TEST(WholeFileReadWritten, GivesBackExactlyWhatWasWritten) {
+  const std::string exported = "L1\r\nL2\r\n\x1A";
+  struct Case {
+    const char* label;
+    std::function<void(FaultyDisk&)> meddle;  // after the export, before the read-back
+    FileFailure expected;
+    Bytes text;
+  };
+  const std::vector<Case> cases = {
+      {"as written", [](FaultyDisk&) {}, {}, "L1\r\nL2\r\n"},
+      {"cut short by another program",
+       [](FaultyDisk&) { ASSERT_EQ(truncate("times.sub", 4), 0); },
+       {FileFailure::Kind::Mismatch, 0}, ""},
+      {"grown by another program", [&](FaultyDisk&) { write_file("times.sub", exported + "x"); },
+       {FileFailure::Kind::Mismatch, 0}, ""},
+      {"a read that ends early", [](FaultyDisk& disk) { disk.fail(DiskOp::Read, 1, 0); },
+       {FileFailure::Kind::Mismatch, 0}, ""},
+      {"a read that fails", [](FaultyDisk& disk) { disk.fail(DiskOp::Read, 1, EIO); },
+       {FileFailure::Kind::Read, EIO}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ScopedTempDirEnter dir;
+    FaultyDisk disk;
+    int err = 0;
+    auto file = disk.create_exclusive("times.sub", OutputUse::ReadBack, &err);
+    ASSERT_NE(file, nullptr) << err;
+    ASSERT_EQ(file->write(exported.data(), exported.size(), &err), exported.size());
+    c.meddle(disk);
+    FileFailure failure;
+    EXPECT_EQ(visible(read_written(*file, static_cast<long long>(exported.size()), &failure)),
+              visible(c.text));
+    EXPECT_EQ(failure.kind, c.expected.kind);
+    EXPECT_EQ(failure.os_error, c.expected.os_error);
+  }
 }
 
 TEST(WholeFileWrite, AppendsOneEndOfFileMark) {

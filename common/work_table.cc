@@ -349,14 +349,24 @@ void WorkTable::import_delimited(const std::string& file, Site where) {
   go_top(where);
 }
 
-OutputFile WorkTable::export_delimited(const std::string& file,
-                                       const std::vector<std::string>& fields,
-                                       const Condition& condition, Site where) {
+void WorkTable::export_delimited(const std::string& file, const std::vector<std::string>& fields,
+                                 const Condition& condition, Site where) {
+  export_lines(file, fields, condition, OutputUse::WrittenOnce, where);
+}
+
+OutputFile WorkTable::export_to_wrap(const std::string& file,
+                                     const std::vector<std::string>& fields,
+                                     const Condition& condition, Site where) {
+  return export_lines(file, fields, condition, OutputUse::ReadBack, where);
+}
+
+OutputFile WorkTable::export_lines(const std::string& file, const std::vector<std::string>& fields,
+                                   const Condition& condition, OutputUse use, Site where) {
   if (!need_table("EXPORT_DELIMITED", where)) return OutputFile(file, nullptr);
   std::unique_ptr<DiskFile> out;
   for (;;) {
     int err = 0;
-    out = rt_.disk().create_exclusive(file, &err);
+    out = rt_.disk().create_exclusive(file, use, &err);
     if (out) break;
     if (rt_.fail(create_error(kDelimitedTextDriver, file, "EXPORT_DELIMITED", err), where) ==
         Choice::Default)
@@ -367,12 +377,14 @@ OutputFile WorkTable::export_delimited(const std::string& file,
 
   Bytes buffer;
   bool wrote_line = false;
+  long long written = 0;
   auto flush = [&](bool last) {
     if (last && wrote_line) buffer.push_back('\x1A');
     int err = 0;
     if (!buffer.empty() && out->write(buffer.data(), buffer.size(), &err) != buffer.size()) {
       rt_.fail(write_error(kDelimitedTextDriver, file, "EXPORT_DELIMITED", err), where);
     }
+    written += static_cast<long long>(buffer.size());
     buffer.clear();
   };
   for (go_top(where); !eof(); skip(1, where)) {
@@ -391,7 +403,7 @@ OutputFile WorkTable::export_delimited(const std::string& file,
     if (buffer.size() >= kWriteChunk) flush(false);
   }
   flush(true);
-  return OutputFile(file, std::move(out));
+  return OutputFile(file, std::move(out), written);
 }
 
 void WorkTable::for_each(const Action& action, const Condition& condition, Site where) {

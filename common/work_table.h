@@ -61,10 +61,14 @@ class WorkTable {
   // Writes one line per record of the current order that meets `condition`
   // (all when empty) and is not marked deleted: the listed fields (any case),
   // right-trimmed, one blank between, CR LF; one 0x1A after the last line.
-  // Returns the output still held, for a head and a tail to be added; an
-  // output that is complete as exported is let go of with the result.
-  OutputFile export_delimited(const std::string& file, const std::vector<std::string>& fields,
-                              const Condition& condition = {}, Site where = Site::current());
+  // The output is complete as exported.
+  void export_delimited(const std::string& file, const std::vector<std::string>& fields,
+                        const Condition& condition = {}, Site where = Site::current());
+  // The same for an output that gets a head and a tail, which must be a plain
+  // file since it is read back: returned still held, with the number of
+  // bytes written into it.
+  OutputFile export_to_wrap(const std::string& file, const std::vector<std::string>& fields,
+                            const Condition& condition = {}, Site where = Site::current());
 
   // Runs `action` on every record of the current order that meets `condition`.
   void for_each(const Action& action, const Condition& condition = {},
@@ -115,6 +119,8 @@ class WorkTable {
   void close_quietly();
 
  private:
+  OutputFile export_lines(const std::string& file, const std::vector<std::string>& fields,
+                          const Condition& condition, OutputUse use, Site where);
   bool need_table(const char* operation, Site where);
   bool write_out(Site where);
   bool make_index_file(const std::string& index_file, Site where);

@@ -78,7 +78,7 @@ void write_encoding_routine(Run& run, Site called_from) {
   drop_nul_characters(table);
   take_codes(table);
   finish_lines(table);
-  OutputFile exported = table.export_delimited(routine_file, {"PSNAME"});
+  OutputFile exported = table.export_to_wrap(routine_file, {"PSNAME"});
 
   Bytes replace_lines = read_back(run.rt, exported);
   // A backslash as replacement text cannot stand between backslash

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -56,14 +55,6 @@ TEST(AbnormalEndsTest, LackOfMemoryEndsAsQuitDoes) {
     EXPECT_EQ(table[0], '\x03');
     EXPECT_EQ(table.back(), '\x1A');
   }
-}
-
-// Where in the kernel the process waits ("wait_for_partner"), as /proc shows it.
-std::string kernel_wait_of(pid_t pid) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string where;
-  std::getline(wchan, where);
-  return where;
 }
 
 // Polls until the program waits in a kernel function whose name holds
@@ -147,15 +138,18 @@ TEST(AbnormalEndsTest, InterruptWhileTheRunWaitsIsACancel) {
     bool in_routine;  // where the run stands: its processing routine, else MAIN
     Check check;
   };
+  // An output that is read back may not be a FIFO: only these programs write
+  // a FIFO first, as an output written once.
+  const std::vector<std::string> fifo_first = {"pelvaro", "tarnisk", "fenwopt"};
   const std::vector<Case> cases = {
-      {"an output that waits to open for a reader", {},
+      {"an output that waits to open for a reader", fifo_first,
        [](const Converter& c, const ScopedTempDir& dir, RunOptions&, HeldDescriptors&) {
          write_file(dir.file(c.input), read_fixture(c.input_fixture));
          EXPECT_EQ(mkfifo(dir.file(c.outputs[0]).c_str(), 0644), 0);
          return std::vector<std::string>{c.input};
        },
        "wait_for_partner", true, expect_work_table_written},
-      {"an output whose reader does not read", {},
+      {"an output whose reader does not read", fifo_first,
        [](const Converter& c, const ScopedTempDir& dir, RunOptions&, HeldDescriptors& held) {
          write_file(dir.file(c.input), many_lines(c));
          EXPECT_EQ(mkfifo(dir.file(c.outputs[0]).c_str(), 0644), 0);

@@ -176,28 +176,28 @@ std::uint16_t little_endian16(const std::string& bytes, std::size_t at) {
                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-// A write that fails is reported and ends the run with status 1: with no
-// line the export writes nothing and the final write is the first to fail;
-// with lines the export fails first.
+// A write that fails is reported and ends the run with status 1. With no
+// line, the export writes nothing and the routine of 340 bytes is the first
+// write to pass a file size limit of 256 bytes, which the work table stays
+// below.
 TEST(BrisvajTest, FailingWriteOfTheRlnEndsWithStatusOne) {
-  for (const std::string& enx : {std::string(), std::string("Adieresis 142\r\n")}) {
-    SCOPED_TRACE(visible(enx));
-    ScopedTempDir tmp;
-    ASSERT_EQ(symlink("/dev/full", tmp.file("cp850.rln").c_str()), 0);
-    const RunResult result = run_brisvaj(tmp, enx);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Write error: cp850.rln"), std::string::npos) << visible(result.err);
-    EXPECT_NE(result.err.find("Called from MAKE_RLN("), std::string::npos) << visible(result.err);
+  ScopedTempDir tmp;
+  write_file(tmp.file("cp850.enx"), "");
+  RunOptions options = in_dir(tmp.path());
+  options.file_size_limit = 256;
+  const RunResult result = run_program("brisvaj", {"cp850.enx"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Write error: cp850.rln"), std::string::npos) << visible(result.err);
+  EXPECT_NE(result.err.find("Called from MAKE_RLN("), std::string::npos) << visible(result.err);
 
-    // The work table stays behind, its XYCHRNO wide enough for a 20-byte code
-    // and the 7-byte closing: records of 1 + 256 + 27 + 20 bytes.
-    const std::string table = read_file(tmp.file("enx_data.dbf"));
-    ASSERT_GE(table.size(), 130u);
-    EXPECT_EQ(little_endian16(table, 8), 130);
-    EXPECT_EQ(little_endian16(table, 10), 304);
-    EXPECT_EQ(table.substr(64, 7), std::string("XYCHRNO"));
-    EXPECT_EQ(static_cast<unsigned char>(table[64 + 16]), 27);
-  }
+  // The work table stays behind, its XYCHRNO wide enough for a 20-byte code
+  // and the 7-byte closing: records of 1 + 256 + 27 + 20 bytes.
+  const std::string table = read_file(tmp.file("enx_data.dbf"));
+  ASSERT_GE(table.size(), 130u);
+  EXPECT_EQ(little_endian16(table, 8), 130);
+  EXPECT_EQ(little_endian16(table, 10), 304);
+  EXPECT_EQ(table.substr(64, 7), std::string("XYCHRNO"));
+  EXPECT_EQ(static_cast<unsigned char>(table[64 + 16]), 27);
 }
 
 }  // namespace

@@ -51,6 +51,22 @@ std::map<std::string, std::string> whole_outputs(const Converter& c, const std::
   return outputs;
 }
 
+bool is_read_back(const std::string& output) {
+  for (const char* extension : {".sub", ".rls", ".tbl", ".rln"}) {
+    if (output.size() > 4 && output.compare(output.size() - 4, 4, extension) == 0) return true;
+  }
+  return false;
+}
+
+void expect_earlier_outputs_whole(const ScopedTempDir& dir, const Converter& c,
+                                  std::size_t before,
+                                  const std::map<std::string, std::string>& whole) {
+  for (std::size_t k = 0; k < before; ++k) {
+    const std::string& name = c.outputs[k];
+    EXPECT_EQ(visible(read_file(dir.file(name))), visible(whole.at(name))) << name;
+  }
+}
+
 void expect_quit(const RunResult& r, const std::string& message,
                  const std::vector<std::string>& routines) {
   EXPECT_EQ(r.status, 1);

@@ -30,6 +30,15 @@ std::vector<std::string> sorted(std::vector<std::string> names);
 // Each output of a normal run in a clean directory: what a whole output holds.
 std::map<std::string, std::string> whole_outputs(const Converter& c, const std::string& input);
 
+// True for an output that gets a head and a tail: the run reads it back and
+// writes it again, so it must be a plain file.
+bool is_read_back(const std::string& output);
+
+// The outputs that the run writes before its output number `before` are whole.
+void expect_earlier_outputs_whole(const ScopedTempDir& dir, const Converter& c,
+                                  std::size_t before,
+                                  const std::map<std::string, std::string>& whole);
+
 // The run ended through Quit: status 1, no report, the handler's message and
 // then one "Called from" line per active routine, from the failing operation
 // out to MAIN (operations of the platform have line 0).

@@ -101,14 +101,6 @@ std::vector<std::string> left_after_failing_output(const Converter& c, std::size
   return sorted(names);
 }
 
-void expect_whole(const ScopedTempDir& dir, const Converter& c, std::size_t before,
-                  const std::map<std::string, std::string>& whole) {
-  for (std::size_t k = 0; k < before; ++k) {
-    EXPECT_EQ(visible(read_file(dir.file(c.outputs[k]))), visible(whole.at(c.outputs[k])))
-        << c.outputs[k];
-  }
-}
-
 TEST(FaultsTest, OutputThatExistsReadOnly) {
   SKIP_UNLESS_ROOT();
   const std::string older = "an older output\r\n";
@@ -127,7 +119,7 @@ TEST(FaultsTest, OutputThatExistsReadOnly) {
       expect_quit(r, "Error DELIMTEXT/1004  Create error: " + output + " (DOS Error 5)",
                   {"EXPORT_DELIMITED", c.routine, "MAIN"});
       EXPECT_EQ(list_dir(dir.path()), left_after_failing_output(c, k));
-      expect_whole(dir, c, k, whole);
+      expect_earlier_outputs_whole(dir, c, k, whole);
       EXPECT_EQ(read_file(dir.file(output)), older);
 
       chmod(dir.file(output).c_str(), 0644);
@@ -136,12 +128,16 @@ TEST(FaultsTest, OutputThatExistsReadOnly) {
   }
 }
 
+// /dev/full stands for a full disk at an output that is written once. An
+// output that is read back may not be a device at all (ReadBackOutputsTest);
+// a full disk under it is the file size limit below.
 TEST(FaultsTest, DiskFullWhileWritingAnOutput) {
   for (const Converter& c : converters()) {
     const std::string input = read_fixture(c.input_fixture);
     const auto whole = whole_outputs(c, input);
     for (std::size_t k = 0; k < c.outputs.size(); ++k) {
       const std::string& output = c.outputs[k];
+      if (is_read_back(output)) continue;
       SCOPED_TRACE(c.program + " " + output);
       ScopedTempDir dir;
       write_file(dir.file(c.input), input);
@@ -151,7 +147,7 @@ TEST(FaultsTest, DiskFullWhileWritingAnOutput) {
       expect_quit(r, "Error DELIMTEXT/1011  Write error: " + output + " (DOS Error 112)",
                   {"EXPORT_DELIMITED", c.routine, "MAIN"});
       EXPECT_EQ(list_dir(dir.path()), left_after_failing_output(c, k));
-      expect_whole(dir, c, k, whole);
+      expect_earlier_outputs_whole(dir, c, k, whole);
 
       unlink(dir.file(output).c_str());
       expect_later_run_replaces_leftovers(c, dir, whole);
@@ -204,7 +200,7 @@ TEST(FaultsTest, FileSizeLimitWhileWritingAnOutput) {
       std::vector<std::string> left = {c.input, c.scratch[0]};
       left.insert(left.end(), c.outputs.begin(), c.outputs.end());
       EXPECT_EQ(list_dir(dir.path()), sorted(left));
-      expect_whole(dir, c, last, whole);
+      expect_earlier_outputs_whole(dir, c, last, whole);
       // What fitted, without the end-of-file mark.
       EXPECT_EQ(visible(read_file(dir.file(output))),
                 visible(whole.at(output).substr(0, static_cast<std::size_t>(limit))));
@@ -308,7 +304,7 @@ TEST(FaultsTest, TwoRunsAtOnceInOneDirectory) {
     std::vector<std::string> left = {c.input, "tmp_sa1.dbf"};
     left.insert(left.end(), c.outputs.begin(), c.outputs.end());
     EXPECT_EQ(list_dir(dir.path()), sorted(left));
-    expect_whole(dir, c, c.outputs.size(), whole);
+    expect_earlier_outputs_whole(dir, c, c.outputs.size(), whole);
 
     expect_later_run_replaces_leftovers(c, dir, whole);
   }

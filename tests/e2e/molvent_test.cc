@@ -225,25 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "times.afm"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
-// A .tbl that cannot be written whole ends the run with status 1: both when
-// the export fails and when only the wrapped table (head and end) does.
-TEST(Molvent, FailingWriteOfTheTableEndsWithStatusOne) {
-  const std::vector<std::string> inputs = {
-      afm({"C 32 ; WX 250 ; N space ;"}),
-      afm({"StartFontMetrics 2.0"}),
-  };
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(visible(input));
-    ScopedTempDir tmp;
-    write_file(tmp.file("times.afm"), input);
-    ASSERT_EQ(symlink("/dev/full", tmp.file("times.tbl").c_str()), 0);
-    RunResult r = run_program("molvent", {"times.afm"}, in_dir(tmp.path()));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("1011  Write error: times.tbl"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
-}
-
 struct UsageCase {
   const char* label;
   std::vector<std::string> args;

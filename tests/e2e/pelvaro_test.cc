@@ -1,7 +1,6 @@
 // Pelvaro end to end: the real program in a fresh directory, its .rls (and
 // the .stx and .sub it shares with Tarnisk) compared byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -13,8 +12,6 @@
 
 namespace xy::test {
 namespace {
-
-using namespace std::string_literals;
 
 using Lines = std::vector<std::string>;
 
@@ -228,36 +225,6 @@ TEST(PelvaroTest, BaseNameWithoutDotWritesRls) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(list_dir(tmp.path()), (std::vector<std::string>{"rls", "stx", "sub", input}));
   EXPECT_EQ(visible(read_file(tmp.file("rls"))), visible(read_fixture("pelvaro/one_a.rls")));
-}
-
-// An output that cannot be written ends the run with status 1 and the
-// handler's message, whether the export or the final write of the wrapped
-// file fails.
-TEST(PelvaroTest, FailingWriteOfAnOutputEndsWithStatusOne) {
-  struct Case {
-    const char* what;
-    const char* afm_fixture;
-    const char* full_output;
-  };
-  const Case cases[] = {
-      {"export of the replace lines", "tarnisk/example.afm", "font.rls"},
-      {"write of the routine (empty export)", "tarnisk/no_metrics.afm", "font.rls"},
-      {"write of the substitution table (empty export)", "tarnisk/no_metrics.afm", "font.sub"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTempDir tmp;
-    write_file(tmp.file("font.afm"), read_fixture(c.afm_fixture));
-    ASSERT_EQ(symlink("/dev/full", tmp.file(c.full_output).c_str()), 0);
-    RunResult result = run_program("pelvaro", {"font.afm"}, in_dir(tmp.path()));
-
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Write error: "s + c.full_output), std::string::npos)
-        << visible(result.err);
-    EXPECT_NE(result.err.find("Called from ANALYSIS("), std::string::npos)
-        << visible(result.err);
-    EXPECT_EQ(result.out, "");  // no report after a Quit
-  }
 }
 
 }  // namespace

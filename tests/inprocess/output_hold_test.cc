@@ -82,7 +82,8 @@ TEST_P(OutputHold, AnotherRunNeverSeesAnOutputHalfMade) {
       } else if (failure.kind == FileFailure::Kind::Open && failure.os_error == EWOULDBLOCK) {
         ++s.held;
         int err = 0;
-        EXPECT_EQ(other->create_exclusive(output, &err), nullptr) << "emptied while held";
+        EXPECT_EQ(other->create_exclusive(output, OutputUse::WrittenOnce, &err), nullptr)
+            << "emptied while held";
         EXPECT_EQ(err, EWOULDBLOCK);
       } else {
         ++s.whole;

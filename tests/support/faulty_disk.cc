@@ -12,7 +12,7 @@ class FaultyFile : public DiskFile {
     return real_->write(data, size, err);
   }
   long read(char* data, std::size_t size, int* err) override {
-    if (disk_.should_fail(DiskOp::Read, err)) return -1;
+    if (disk_.should_fail(DiskOp::Read, err)) return *err == 0 ? 0 : -1;
     return real_->read(data, size, err);
   }
   long long size() override { return real_->size(); }
@@ -58,14 +58,20 @@ std::unique_ptr<DiskFile> FaultyDisk::open_scratch(const std::string& name, int*
   return wrap(real_.open_scratch(name, err));
 }
 
-std::unique_ptr<DiskFile> FaultyDisk::create_exclusive(const std::string& name, int* err) {
+std::unique_ptr<DiskFile> FaultyDisk::create_exclusive(const std::string& name, OutputUse use,
+                                                       int* err) {
   if (should_fail(DiskOp::CreateExclusive, err)) return nullptr;
-  return wrap(real_.create_exclusive(name, err));
+  return wrap(real_.create_exclusive(name, use, err));
 }
 
 std::unique_ptr<DiskFile> FaultyDisk::open_shared_read(const std::string& name, int* err) {
   if (should_fail(DiskOp::OpenSharedRead, err)) return nullptr;
   return wrap(real_.open_shared_read(name, err));
+}
+
+std::unique_ptr<DiskFile> FaultyDisk::open_read_back(const std::string& name, int* err) {
+  if (should_fail(DiskOp::OpenReadBack, err)) return nullptr;
+  return wrap(real_.open_read_back(name, err));
 }
 
 }  // namespace xy::test

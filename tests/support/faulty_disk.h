@@ -12,6 +12,7 @@ enum class DiskOp {
   CreateScratch,
   OpenScratch,
   OpenSharedRead,
+  OpenReadBack,
   CreateExclusive,
   Write,
   Read,
@@ -22,7 +23,8 @@ class FaultyDisk : public Disk {
  public:
   explicit FaultyDisk(Disk& real = system_disk()) : real_(real) {}
 
-  // Makes the `nth` call of `op` fail with `err` (a Write writes nothing).
+  // Makes the `nth` call of `op` fail with `err` (a Write writes nothing; a
+  // Read with `err` 0 reads nothing, as at the end of the file).
   // `times` calls in a row fail from there on (so a Retry can succeed).
   void fail(DiskOp op, int nth, int err, int times = 1);
   // How many calls of `op` were made so far.
@@ -34,7 +36,9 @@ class FaultyDisk : public Disk {
     return real_.remove_scratch(name, held);
   }
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override;
-  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> open_read_back(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, OutputUse use,
+                                             int* err) override;
   void guard_input(const std::string& name) override { real_.guard_input(name); }
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override {
     return real_.list_directory(dir, names);

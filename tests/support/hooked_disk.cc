@@ -67,9 +67,15 @@ std::unique_ptr<DiskFile> HookedDisk::open_shared_read(const std::string& name, 
   return wrap(real_.open_shared_read(name, err), name);
 }
 
-std::unique_ptr<DiskFile> HookedDisk::create_exclusive(const std::string& name, int* err) {
+std::unique_ptr<DiskFile> HookedDisk::open_read_back(const std::string& name, int* err) {
+  hook_("open_read_back", name);
+  return wrap(real_.open_read_back(name, err), name);
+}
+
+std::unique_ptr<DiskFile> HookedDisk::create_exclusive(const std::string& name, OutputUse use,
+                                                       int* err) {
   hook_("create_exclusive", name);
-  return wrap(real_.create_exclusive(name, err), name);
+  return wrap(real_.create_exclusive(name, use, err), name);
 }
 
 void HookedDisk::guard_input(const std::string& name) {

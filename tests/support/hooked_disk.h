@@ -25,7 +25,9 @@ class HookedDisk : public Disk {
   std::unique_ptr<DiskFile> open_scratch(const std::string& name, int* err) override;
   bool remove_scratch(const std::string& name, DiskFile& held) override;
   std::unique_ptr<DiskFile> open_shared_read(const std::string& name, int* err) override;
-  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> open_read_back(const std::string& name, int* err) override;
+  std::unique_ptr<DiskFile> create_exclusive(const std::string& name, OutputUse use,
+                                             int* err) override;
   void guard_input(const std::string& name) override;
   bool list_directory(const std::string& dir, std::vector<std::string>* names) override;
   bool is_regular_file(const std::string& name) override;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -243,6 +244,13 @@ RunResult RunningProgram::wait() {
 RunResult run_program(const std::string& name, const std::vector<std::string>& args,
                       const RunOptions& options) {
   return RunningProgram(name, args, options).wait();
+}
+
+std::string kernel_wait_of(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where;
 }
 
 }  // namespace xy::test

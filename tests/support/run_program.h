@@ -81,4 +81,7 @@ RunResult run_program(const std::string& name, const std::vector<std::string>& a
 // True when the tests can switch to an unprivileged user.
 bool can_run_as_nobody();
 
+// Where in the kernel the process waits ("wait_for_partner"), as /proc shows it.
+std::string kernel_wait_of(pid_t pid);
+
 }  // namespace xy::test

@@ -202,18 +202,13 @@ class PosixDisk : public Disk {
   // input nor another output of the run.
   std::unique_ptr<DiskFile> create_exclusive(const std::string& name, OutputUse use,
                                              int* err) override {
-    const mode_t kind = kind_of(name);
-    const bool plain_or_none = kind == 0 || kind == S_IFREG;
-    if (kind == S_IFSOCK || (use == OutputUse::ReadBack && !plain_or_none)) {
-      *err = EACCES;
-      return nullptr;
-    }
+    if (use == OutputUse::ReadBack && leads_to_no_plain_file(name, err)) return nullptr;
     // Opened for reading as well, a FIFO would not wait for its reader, and
     // what is written into it would be lost with nobody there. An output that
     // is read back is opened without waiting, so that a FIFO put in its place
     // meanwhile holds nothing up before the check below refuses it.
-    const int access = use == OutputUse::ReadBack ? O_RDWR | O_NONBLOCK
-                       : kind == S_IFIFO          ? O_WRONLY
+    const int access = use == OutputUse::ReadBack   ? O_RDWR | O_NONBLOCK
+                       : kind_of(name) == S_IFIFO ? O_WRONLY
                                                   : O_RDWR;
     auto file = open_plain(name, access | O_CREAT, err);
     if (!file) {

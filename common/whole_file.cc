@@ -66,16 +66,11 @@ Bytes read_whole_file(Disk& disk, const std::string& name, FileFailure* failure)
     if (failure) *failure = FileFailure{FileFailure::Kind::Open, err};
     return Bytes();
   }
-  return read_whole(*file, failure);
-}
-
-Bytes read_whole(DiskFile& file, FileFailure* failure) {
-  if (failure) *failure = FileFailure{};
   // Only what the file held when the read began: a writer that appends while
   // we read does not make the text longer, and one that cuts the file short
   // ends it early.
   Bytes text;
-  read_from_start(file, file.size(), &text, failure);
+  read_from_start(*file, file->size(), &text, failure);
   drop_end_of_file_mark(text);
   return text;
 }

@@ -28,8 +28,7 @@ Bytes read_whole_file(Disk& disk, const std::string& name, FileFailure* failure 
 bool write_whole_file(Disk& disk, const std::string& name, BytesView text,
                       FileFailure* failure = nullptr);
 
-// The same on a file that is open already, from its start.
-Bytes read_whole(DiskFile& file, FileFailure* failure = nullptr);
+// The same write on a file that is open already, from its start.
 bool write_whole(DiskFile& file, BytesView text, FileFailure* failure = nullptr);
 
 // Reads back a file into which `written` bytes were written, without one
